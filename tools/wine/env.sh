@@ -1,0 +1,37 @@
+# Source this file to get a quiet 32-bit-capable Wine prefix and a headless X server.
+#
+#   VEREV_WINE_DIR   where the prefix lives (default: /tmp/verev-wine-$USER); one per
+#                    concurrent user of this script, since a prefix has one wineserver
+#   VEREV_DISPLAY    X display number for Xvfb (default 57)
+#
+# After sourcing: WINEPREFIX, DISPLAY and WINEDEBUG are exported, a persistent
+# wineserver runs, and `verev_wine_stop` ends exactly what was started here.
+
+: "${VEREV_WINE_DIR:=/tmp/verev-wine-${USER:-root}}"
+: "${VEREV_DISPLAY:=57}"
+export WINEPREFIX="$VEREV_WINE_DIR/pfx" WINEDEBUG=-all WINEARCH=win64
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winealsa.drv,winepulse.drv,wineoss.drv=d"
+export DISPLAY=":$VEREV_DISPLAY"
+mkdir -p "$VEREV_WINE_DIR"
+
+if [ ! -f "$WINEPREFIX/.verev-ready" ]; then
+  rm -rf "$WINEPREFIX"
+  DISPLAY= wineboot -i >/dev/null 2>&1 && wineserver -w
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.verev-ready"
+fi
+
+if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
+  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  VEREV_XVFB_PID=$!
+  for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
+fi
+wineserver -p
+
+verev_wine_stop() {
+  wineserver -k 2>/dev/null
+  if [ -n "${VEREV_XVFB_PID:-}" ]; then kill "$VEREV_XVFB_PID" 2>/dev/null; wait "$VEREV_XVFB_PID" 2>/dev/null; fi
+  VEREV_XVFB_PID=
+}
