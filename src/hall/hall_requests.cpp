@@ -1,0 +1,44 @@
+#include "hall/hall_requests.h"
+
+#include "hall/hall_messages.h"
+
+namespace verev::hall {
+
+namespace {
+constexpr unsigned kWmKeyDown = 0x0100;
+constexpr unsigned kWmChar = 0x0102;
+constexpr std::uintptr_t kVkF5 = 0x74;
+constexpr std::uintptr_t kCtrlD = 4;
+constexpr std::uint32_t kCtrlDKeyData = 0x0020;  // scan code 0x20, no flags
+}  // namespace
+
+u16 CloseAccountPrompt(u16view record) {
+  return u"确定要退出账号：" + u16(record) + u" ?";
+}
+
+SysCloseAction DecideSysClose(std::intptr_t lParam, size_t tabs) {
+  if (lParam == kSyntheticMarker)
+    // An abandoned login is never the player's close request, whatever the
+    // hall knows about pending processes, so it never asks to quit.
+    return tabs == 0 ? SysCloseAction::kShutdown : SysCloseAction::kIgnore;
+  if (lParam == 0 && tabs == 0) return SysCloseAction::kQuitWithoutAsk;
+  return SysCloseAction::kDefault;
+}
+
+NewLoginAction DecideNewLogin(std::uintptr_t wParam, size_t tabs) {
+  if (wParam == 1)
+    return tabs < static_cast<size_t>(kMaxTabs) ? NewLoginAction::kStartTab : NewLoginAction::kTooManyTabs;
+  if (wParam == 0) return NewLoginAction::kNewHall;
+  return NewLoginAction::kNone;
+}
+
+bool IsForwardedKey(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+  if (message == kWmKeyDown) return wParam == kVkF5;
+  if (message == kWmChar) {
+    const auto keyData = static_cast<std::uint32_t>(static_cast<std::uintptr_t>(lParam) >> 16) & 0xFFFFu;
+    return wParam == kCtrlD && keyData == kCtrlDKeyData;
+  }
+  return false;
+}
+
+}  // namespace verev::hall
