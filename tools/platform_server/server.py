@@ -24,6 +24,7 @@ import rules
 LOOPBACK = "127.0.0.1"
 DEFAULT_PORT = 18173
 CONTROL = "/__control/"
+MAX_BODY = 1 << 20
 
 
 class State:
@@ -84,11 +85,14 @@ def static_file(root, path):
     """Response for a file under root, or None; never leaves root."""
     if not root:
         return None
-    candidate = os.path.realpath(os.path.join(root, path.lstrip("/")))
-    if os.path.commonpath([root, candidate]) != root or not os.path.isfile(candidate):
+    try:
+        candidate = os.path.realpath(os.path.join(root, path.lstrip("/")))
+        if os.path.commonpath([root, candidate]) != root or not os.path.isfile(candidate):
+            return None
+        with open(candidate, "rb") as f:
+            data = f.read()
+    except (OSError, ValueError):  # unreadable file, NUL in the path
         return None
-    with open(candidate, "rb") as f:
-        data = f.read()
     ctype = mimetypes.guess_type(candidate)[0] or "application/octet-stream"
     if candidate.endswith((".htm", ".html")):
         ctype = content.HTML
@@ -149,7 +153,9 @@ class Handler(BaseHTTPRequestHandler):
             length = int(self.headers.get("Content-Length") or 0)
         except ValueError:
             length = 0
-        return self.rfile.read(min(max(length, 0), 1 << 20)) if length > 0 else b""
+        if length > MAX_BODY:
+            self.close_connection = True  # the unread rest would spoil the next request
+        return self.rfile.read(min(length, MAX_BODY)) if length > 0 else b""
 
     # --- answers --------------------------------------------------------------
 

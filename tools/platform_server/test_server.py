@@ -11,14 +11,16 @@ import http.client
 import json
 import os
 import re
+import shutil
 import signal
 import socket
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import unittest
-from urllib.parse import quote, urlsplit
+from urllib.parse import quote, unquote, urlsplit
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SERVER = os.path.join(HERE, "server.py")
@@ -35,6 +37,31 @@ def start_server(*args):
         proc.kill()
         raise AssertionError("unexpected first line %r, stderr %r" % (line, proc.stderr.read()))
     return proc, int(match.group(1))
+
+
+# A minimal document for the login page's script: the form's fields, and the
+# address the script navigates to (printed, empty when it stays).
+_LOGIN_HARNESS = """
+var fields = JSON.parse(process.argv[process.argv.length - 1]);
+var middles = {S1: '电信》一区', S12: '双线》二区', S23: '网通》三区'};
+var elements = {
+  server: {selectedIndex: 0, options: [{value: fields.server,
+           getAttribute: function (n) { return n === 'data-middle' ? middles[fields.server] : null; }}]},
+  account: {value: fields.account}, password: {value: fields.password}, error: {innerHTML: ''}
+};
+var document = {getElementById: function (id) { return elements[id]; }};
+var window = {location: {href: ''}};
+eval(require('fs').readFileSync(0, 'utf8'));
+startGame();
+process.stdout.write(window.location.href);
+"""
+
+
+def run_login_script(script, server, account, password):
+    fields = json.dumps({"server": server, "account": account, "password": password})
+    done = subprocess.run(["node", "-e", _LOGIN_HARNESS, "--", fields], input=script,
+                          capture_output=True, text=True, timeout=10, check=True)
+    return done.stdout
 
 
 class RawResponse:
@@ -114,6 +141,25 @@ class PlatformServerTest(unittest.TestCase):
                        'href="%s/qq.aspx?' % self.base,
                        "window.location.href = ", "background:#fefefe"):
             self.assertIn(needle, page)
+
+    @unittest.skipUnless(shutil.which("node"), "needs node to run the page's script")
+    def test_login_script_builds_the_loadgame_address(self):
+        page = self.get("/games/ef/dlq")[2].decode("utf-8")
+        script = re.search(r"<script[^>]*>(.*?)</script>", page, re.S).group(1)
+        cases = [  # (select value, account typed) -> account field the launcher decodes
+            ("S12", " player|7 ", "S12服-双线》二区-player|7"),
+            ("S1", "小明-01", "S1服-电信》一区-小明-01"),
+        ]
+        for server, account, field in cases:
+            address = run_login_script(script, server, account, "secret")
+            prefix = "app://loadgame|"
+            self.assertTrue(address.startswith(prefix), address)
+            encoded, bar, game = address[len(prefix):].partition("|")
+            self.assertEqual("|", bar, address)
+            self.assertEqual(field, unquote(encoded))
+            self.assertEqual("%s/games/ef/play.htm?server=%s&account=%s"
+                             % (self.base, server, quote(account.strip(), safe="")), game)
+        self.assertEqual("", run_login_script(script, "S12", "player7", ""))  # no password
 
     def test_update_config_describes_the_executable_it_offers(self):
         for name in ("EfVintro", "Abc"):
@@ -271,6 +317,32 @@ class PlatformServerTest(unittest.TestCase):
         self.assertEqual(["/install.htm"], [r["path"] for r in answer["requests"]])
 
     # --- process ---------------------------------------------------------------------------
+
+    def test_root_files_override_content_and_nothing_outside_is_served(self):
+        with tempfile.TemporaryDirectory() as top:
+            root = os.path.join(top, "root")
+            os.makedirs(os.path.join(root, "update"))
+            with open(os.path.join(root, "update", "ConfigEfVintro.htm"), "wb") as f:
+                f.write(b"[VerKey]\r\nEfVintro=\r\n")
+            with open(os.path.join(top, "secret.txt"), "wb") as f:
+                f.write(b"secret")
+            proc, port = start_server("--root", root)
+            try:
+                def raw(target):
+                    with socket.create_connection(("127.0.0.1", port), timeout=5) as sock:
+                        sock.sendall(b"GET %s HTTP/1.1\r\nConnection: close\r\n\r\n" % target)
+                        return RawResponse(b"".join(iter(lambda: sock.recv(65536), b"")))
+                answer = raw(b"/update/ConfigEfVintro.htm")
+                self.assertEqual((200, b"[VerKey]\r\nEfVintro=\r\n"), (answer.status, answer.body))
+                for target in (b"/../secret.txt", b"/..%2Fsecret.txt", b"/%2e%2e/secret.txt",
+                               b"/update/%00", b"/update"):
+                    self.assertEqual(404, raw(target).status, target)
+                self.assertEqual(200, raw(b"/webgame.htm").status)  # built-in content still there
+            finally:
+                proc.terminate()
+                self.assertEqual(0, proc.wait(timeout=5))
+                proc.stdout.close()
+                proc.stderr.close()
 
     def test_non_loopback_bind_is_refused(self):
         for host in ("0.0.0.0", "192.168.1.10", "localhost"):
