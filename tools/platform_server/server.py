@@ -312,7 +312,11 @@ def main(argv):
     if args.exe:
         with open(args.exe, "rb") as f:
             own_executable = f.read()
-    httpd = PlatformServer(args.port, args.root, own_executable, args.verbose)
+    try:
+        httpd = PlatformServer(args.port, args.root, own_executable, args.verbose)
+    except OSError as error:
+        print("cannot listen on %s:%d: %s" % (LOOPBACK, args.port, error.strerror), file=sys.stderr)
+        return 1
 
     def stop(signum, frame):
         # shutdown() waits for serve_forever to notice, so it cannot run on
