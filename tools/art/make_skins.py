@@ -155,7 +155,8 @@ class Canvas:
     def arc(self, box, start, end, width, fill=255):
         self.d.arc([self._s(v) for v in box], start, end, fill=fill, width=self._s(width))
 
-    def text(self, xy, s, fnt, fill=255, anchor="mm"):
+    def text(self, xy, s, font_name, size, fill=255, anchor="mm"):
+        fnt = font(font_name, size * SS)
         self.d.text(self._pts([xy])[0], s, font=fnt, fill=fill, anchor=anchor)
 
     def mask(self):
@@ -478,7 +479,6 @@ def notice_close_small():
 def notice_close_text():
     """54 x 22 button with the text "关闭" on the picture notice's header (at y 1)."""
     w, h = 54, 22
-    fnt = font("cjk", 13)
     fills = [((18, 54, 110), 0.55), ((WHITE), 0.28), ((6, 24, 56), 0.7), ((90, 100, 115), 0.5)]
     cells = []
     for state, (fill, opacity) in enumerate(fills):
@@ -489,7 +489,7 @@ def notice_close_text():
         cell.cover = ImageChops.lighter(cell.cover, plate.mask())
         t = Canvas(w, h)
         d = 0.5 if state == 2 else 0
-        t.text((w / 2 + d, h / 2 + d), "关闭", fnt)
+        t.text((w / 2 + d, h / 2 + d), "关闭", "cjk", 12)
         cell.add((176, 184, 196) if state == 3 else WHITE, t.mask())
         cells.append(cell.done())
     return strip(cells)
@@ -602,17 +602,25 @@ GOLD_LIGHT = (255, 232, 160)
 GOLD = (222, 168, 72)
 GOLD_DARK = (150, 102, 34)
 
-CARD = (46, 96, 772, 578)        # the shaped picture's main body
-PLAQUE = (294, 30, 524, 104)     # the raised plate carrying the platform's name
+CARD = (46, 88, 772, 578)        # the shaped picture's main body
+PLAQUE = (300, 34, 518, 110)     # the raised plate carrying the platform's name
+PLAQUE_TIP = 18                  # height of the pointed crest above the plate
+
+
+def plaque_shape(w, h, inset):
+    x0, y0, x1, y1 = PLAQUE
+    cx = (x0 + x1) / 2
+    cv = Canvas(w, h)
+    cv.rrect(x0 + inset, y0 + inset, x1 - inset, y1 - inset, 16 - inset)
+    tip = PLAQUE_TIP - inset * 0.6
+    cv.polygon([(cx - 30 + inset, y0 + 6), (cx, y0 - tip), (cx + 30 - inset, y0 + 6)])
+    return cv.mask()
 
 
 def login_silhouette(w, h):
     cv = Canvas(w, h)
     cv.rrect(*CARD, 20)
-    cv.rrect(*PLAQUE, 16)
-    cx = (PLAQUE[0] + PLAQUE[2]) / 2
-    cv.polygon([(cx - 26, PLAQUE[1] + 4), (cx, PLAQUE[1] - 18), (cx + 26, PLAQUE[1] + 4)])
-    return cv.mask()
+    return ImageChops.lighter(cv.mask(), plaque_shape(w, h, 0))
 
 
 def mountains(w, h, rng, base, amp, colour, img):
@@ -650,6 +658,20 @@ def glow(img, box, colour, opacity, blur):
     img.paste(colour, (0, 0, w, h), scale_mask(m, opacity))
 
 
+def gold_gradient(w, h, top, bottom):
+    """Metallic gold: light upper half, a bright seam, darker lower half."""
+    grad = Image.new("RGB", (w, h))
+    gd = ImageDraw.Draw(grad)
+    for y in range(top, bottom + 1):
+        t = (y - top) / max(1, bottom - top)
+        if t < 0.46:
+            c = mix(GOLD_LIGHT, (255, 248, 220), t / 0.46)
+        else:
+            c = mix(GOLD, GOLD_DARK, (t - 0.46) / 0.54)
+        gd.line([(0, y), (w - 1, y)], fill=c)
+    return grad
+
+
 def gold_text(img, centre, text, fnt, stroke, glow_colour):
     w, h = img.size
     fill = Image.new("L", (w, h), 0)
@@ -659,17 +681,10 @@ def gold_text(img, centre, text, fnt, stroke, glow_colour):
                                stroke_width=stroke, stroke_fill=255)
     halo = outer.filter(ImageFilter.GaussianBlur(9))
     img.paste(glow_colour, (0, 0, w, h), scale_mask(halo, 0.75))
+    img.paste((40, 20, 4), (0, 0, w, h), ImageChops.offset(outer, 0, 2))
     img.paste((40, 20, 4), (0, 0, w, h), outer)
-    top, bottom = fill.getbbox()[1], fill.getbbox()[3]
-    grad = Image.new("RGB", (w, h))
-    gd = ImageDraw.Draw(grad)
-    for y in range(top, bottom + 1):
-        t = (y - top) / max(1, bottom - top)
-        c = mix(GOLD_LIGHT, (255, 250, 225), t / 0.45) if t < 0.45 else mix(GOLD, GOLD_DARK, (t - 0.45) / 0.55)
-        if 0.43 < t < 0.5:
-            c = mix(c, (255, 255, 240), 0.5)
-        gd.line([(0, y), (w - 1, y)], fill=c)
-    img.paste(grad, (0, 0), fill)
+    box = fill.getbbox()
+    img.paste(gold_gradient(w, h, box[1], box[3]), (0, 0), fill)
 
 
 def ornament_line(img, y, x_from, x_to, centre_x):
@@ -679,9 +694,10 @@ def ornament_line(img, y, x_from, x_to, centre_x):
             t = (x - x0) / max(1, x1 - x0 - 1)
             t = t if towards == 1 else 1 - t
             d.point((x, y), fill=mix((40, 50, 80), GOLD, t))
-    d.polygon([(centre_x - 8, y), (centre_x, y - 6), (centre_x + 8, y), (centre_x, y + 6)], fill=GOLD,
-              outline=GOLD_DARK)
-    d.polygon([(centre_x - 3, y), (centre_x, y - 2), (centre_x + 3, y), (centre_x, y + 2)], fill=GOLD_LIGHT)
+    diamond(d, centre_x, y, 7, GOLD, GOLD_DARK)
+    diamond(d, centre_x, y, 2, GOLD_LIGHT, None)
+    for dx in (-20, 20):
+        diamond(d, centre_x + dx, y, 3, GOLD, None)
 
 
 def diamond(d, x, y, r, fill, outline):
@@ -704,47 +720,52 @@ def panel_frame(img):
 
 
 def plaque(img):
+    """Drawn over the card's rim so that its own gold border runs all the way round."""
     w, h = img.size
     x0, y0, x1, y1 = PLAQUE
     cx = (x0 + x1) / 2
-    shape = Canvas(w, h)
-    shape.rrect(x0, y0, x1, y1, 16)
-    shape.polygon([(cx - 26, y0 + 4), (cx, y0 - 18), (cx + 26, y0 + 4)])
-    m = shape.mask()
-    img.paste(GOLD, (0, 0, w, h), m)
-    inner = Canvas(w, h)
-    inner.rrect(x0 + 3, y0 + 3, x1 - 3, y1 + 6, 13)
-    inner.polygon([(cx - 21, y0 + 6), (cx, y0 - 12), (cx + 21, y0 + 6)])
-    img.paste(vgradient(w, h, (70, 140, 226), (16, 44, 104)), (0, 0), inner.mask())
+    img.paste((60, 40, 14), (0, 0, w, h), plaque_shape(w, h, 0))
+    img.paste(gold_gradient(w, h, y0 - PLAQUE_TIP, y1), (0, 0), plaque_shape(w, h, 1))
+    img.paste((70, 46, 12), (0, 0, w, h), plaque_shape(w, h, 4))
+    img.paste(vgradient(w, h, (74, 146, 230), (14, 40, 98)).crop((0, y0 - 30, w, h + y0 - 30)),
+              (0, 0), plaque_shape(w, h, 5))
     d = ImageDraw.Draw(img)
     diamond(d, cx, y0 - 2, 6, GOLD_LIGHT, GOLD_DARK)
-    d.text((cx + 1, (y0 + y1) / 2 + 5), "Vintro", font=font("sans_bold", 30), fill=(8, 24, 60), anchor="mm")
-    d.text((cx, (y0 + y1) / 2 + 4), "Vintro", font=font("sans_bold", 30), fill=WHITE, anchor="mm")
+    d.line([(x0 + 14, y0 + 8), (x1 - 14, y0 + 8)], fill=(120, 176, 240))
+    name = font("sans_bold", 32)
+    d.text((cx + 1, (y0 + y1) / 2 + 6), "Vintro", font=name, fill=(6, 20, 52), anchor="mm")
+    d.text((cx, (y0 + y1) / 2 + 4), "Vintro", font=name, fill=WHITE, anchor="mm")
 
 
 def login_background():
     w, h = LOGIN_SIZE
     rng = random.Random(20130501)
-    art = vgradient(w, h, (26, 44, 88), (8, 12, 28))
-    glow(art, (200, 70, 620, 300), (255, 150, 60), 0.45, 60)
-    glow(art, (60, 80, 360, 260), (60, 120, 230), 0.35, 50)
-    stars(art, rng, (CARD[0] + 10, CARD[1] + 10, CARD[2] - 10, 220), 170)
+    art = vgradient(w, h, (28, 48, 94), (8, 12, 28))
+    glow(art, (190, 70, 630, 300), (255, 150, 60), 0.45, 60)
+    glow(art, (40, 70, 360, 260), (60, 120, 230), 0.35, 50)
+    stars(art, rng, (CARD[0] + 10, CARD[1] + 10, CARD[2] - 10, 220), 190)
+    mountains(w, h, rng, 222, 60, (40, 58, 100), art)
     mountains(w, h, rng, 238, 70, (22, 34, 66), art)
-    mountains(w, h, rng, 250, 46, (14, 22, 44), art)
-    gold_text(art, (409, 170), "Caldrevan", font("serif_bold", 66), 3, (255, 140, 40))
-    ornament_line(art, 214, 240, 578, 409)
+    mountains(w, h, rng, 252, 46, (12, 19, 40), art)
+    gold_text(art, (409, 164), "Caldrevan", font("serif_bold", 68), 3, (255, 140, 40))
+    ornament_line(art, 212, 230, 588, 409)
     panel_frame(art)
-    d = ImageDraw.Draw(art)
-    d.line([(CARD[0] + 40, CARD[3] - 18), (CARD[2] - 40, CARD[3] - 18)], fill=(40, 50, 82))
+    ornament_line(art, CARD[3] - 18, CARD[0] + 60, CARD[2] - 60, 409)
+
+    card = Canvas(w, h)
+    card.rrect(*CARD, 20)
+    card = card.mask()
+    rim = ImageChops.subtract(card, card.filter(ImageFilter.MinFilter(5)))
+    art.paste(vgradient(w, h, GOLD_LIGHT, GOLD_DARK), (0, 0), rim)
+    inner_rim = ImageChops.subtract(card.filter(ImageFilter.MinFilter(5)), card.filter(ImageFilter.MinFilter(7)))
+    art.paste((60, 40, 14), (0, 0, w, h), inner_rim)
     plaque(art)
 
     sil = login_silhouette(w, h)
-    rim = ImageChops.subtract(sil, sil.filter(ImageFilter.MinFilter(5)))
-    art.paste(GOLD, (0, 0, w, h), rim)
-    inner_rim = ImageChops.subtract(sil.filter(ImageFilter.MinFilter(5)), sil.filter(ImageFilter.MinFilter(7)))
-    art.paste((60, 40, 14), (0, 0, w, h), inner_rim)
-
-    shadow_alpha = scale_mask(ImageChops.offset(sil, 0, 8).filter(ImageFilter.GaussianBlur(11)), 0.62)
+    shadow_alpha = scale_mask(ImageChops.offset(sil, 0, 8).filter(ImageFilter.GaussianBlur(10)), 0.6)
+    # The faint tail of the blur is dropped: a system that cannot blend alpha
+    # would show it as a hard dark band.
+    shadow_alpha = shadow_alpha.point(lambda v: 0 if v < 8 else v)
     shadow = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     shadow.putalpha(shadow_alpha)
     picture = art.convert("RGBA")
