@@ -60,7 +60,7 @@ _LOGIN_BODY = """<body>
    <option value="S12" data-middle="双线》二区" selected>12服 双线二区</option>
    <option value="S23" data-middle="网通》三区">23服 网通三区</option>
   </select></div>
-  <div class="row"><label for="account">账号</label><input id="account" maxlength="32"></div>
+  <div class="row"><label for="account">账号</label><input id="account" maxlength="20"></div>
   <div class="row"><label for="password">密码</label><input id="password" type="password" maxlength="32"></div>
   <input id="go" type="submit" value="进入游戏">
  </form>
@@ -69,6 +69,8 @@ _LOGIN_BODY = """<body>
 </div>
 <script type="text/javascript">
 var GAME_PAGE = '{base}/games/ef/play.htm';
+// The launcher decodes the account field in a 256-byte buffer.
+var MAX_FIELD = 255;
 
 // The launcher reads these addresses instead of loading them.
 function sendCommand(address) {{
@@ -97,6 +99,7 @@ function startGame() {{
   if (account === '') return showError('请输入账号');
   if (document.getElementById('password').value === '') return showError('请输入密码');
   var field = accountField(option.value, option.getAttribute('data-middle'), account);
+  if (encodeURIComponent(field).length > MAX_FIELD) return showError('账号过长');
   var page = GAME_PAGE + '?server=' + encodeURIComponent(option.value) +
              '&account=' + encodeURIComponent(account);
   window.location.href = loadGameAddress(field, page);

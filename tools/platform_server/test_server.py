@@ -159,7 +159,12 @@ class PlatformServerTest(unittest.TestCase):
             self.assertEqual(field, unquote(encoded))
             self.assertEqual("%s/games/ef/play.htm?server=%s&account=%s"
                              % (self.base, server, quote(account.strip(), safe="")), game)
-        self.assertEqual("", run_login_script(script, "S12", "player7", ""))  # no password
+        refused = [("S12", "player7", ""),          # no password
+                   ("S12", "  ", "secret"),          # no account
+                   ("S12", "长" * 22, "secret")]     # field would not fit 255 bytes encoded
+        for server, account, password in refused:
+            self.assertEqual("", run_login_script(script, server, account, password), account)
+        self.assertNotEqual("", run_login_script(script, "S12", "长" * 21, "secret"))
 
     def test_update_config_describes_the_executable_it_offers(self):
         for name in ("EfVintro", "Abc"):
