@@ -58,7 +58,7 @@ def notice_text(base):
     return "|".join(fields).encode("gbk")
 
 
-def _picture_block(bx, by):
+def picture_block(bx, by):
     # A gold diamond on a blue night gradient, 10 x 10 blocks.
     if abs(bx - 4.5) + abs(by - 4.5) <= 3.5:
         return (240 - 8 * by, 190 - 6 * by, 70)
@@ -66,7 +66,7 @@ def _picture_block(bx, by):
 
 
 def notice_picture():
-    return jpeg.encode_blocks(75, 80, _picture_block)
+    return jpeg.encode_blocks(75, 80, picture_block)
 
 
 class Site:

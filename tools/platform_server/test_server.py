@@ -25,6 +25,7 @@ from urllib.parse import quote, unquote, urlsplit
 HERE = os.path.dirname(os.path.abspath(__file__))
 SERVER = os.path.join(HERE, "server.py")
 sys.path.insert(0, HERE)
+import content  # noqa: E402
 import rules  # noqa: E402
 
 
@@ -196,6 +197,20 @@ class PlatformServerTest(unittest.TestCase):
         status, headers, picture = self.get(urlsplit(fields[5]).path)
         self.assertEqual((200, "image/jpeg"), (status, headers["Content-Type"]))
         self.assertEqual((b"\xff\xd8", b"\xff\xd9"), (picture[:2], picture[-2:]))
+
+    @unittest.skipUnless(shutil.which("convert"), "needs ImageMagick to decode the JPEG")
+    def test_notice_picture_decodes_to_its_block_colours(self):
+        picture = self.get("/notice/pic.jpg")[2]
+        with tempfile.NamedTemporaryFile(suffix=".jpg") as f:
+            f.write(picture)
+            f.flush()
+            for x, y in ((0, 0), (36, 36), (74, 79), (8, 40)):
+                done = subprocess.run(["convert", f.name, "-format", "%%[pixel:p{%d,%d}]" % (x, y),
+                                       "info:"], capture_output=True, text=True, timeout=10, check=True)
+                got = [int(c) for c in re.findall(r"\d+", done.stdout)[:3]]
+                expected = content.picture_block(x // 8, y // 8)
+                for g, e in zip(got, expected):
+                    self.assertLessEqual(abs(g - e), 3, (x, y, got, expected))
 
     def test_game_pages_offer_entergame_and_escape_the_query(self):
         _, _, hall = self.get("/webgame.htm")
