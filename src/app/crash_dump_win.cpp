@@ -56,6 +56,12 @@ LONG CALLBACK CatchOwnBreakpoint(EXCEPTION_POINTERS* pointers) {
     return EXCEPTION_CONTINUE_SEARCH;
   g_expectingBreakpoint = false;
   WriteWithPointers(g_writerFile, pointers);
+  // Some systems report a raised breakpoint like a trap, with the instruction
+  // pointer moved back one byte before the raise's return point; resuming
+  // there would run half an instruction. Resume at the return point.
+  CONTEXT* context = pointers->ContextRecord;
+  const auto raisedAt = static_cast<DWORD>(reinterpret_cast<DWORD_PTR>(pointers->ExceptionRecord->ExceptionAddress));
+  if (context->Eip + 1 == raisedAt) context->Eip = raisedAt;
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
