@@ -1,0 +1,38 @@
+// Application-wide pieces of the framework: the instance handle, the main window
+// and the message loop with its PreTranslateMessage step.
+#pragma once
+
+#include <windows.h>
+
+namespace verev::fw {
+
+class Window;
+
+// Module whose resources (dialog templates, images) the framework loads.
+// Defaults to the executable's module.
+HINSTANCE Instance() noexcept;
+void SetInstance(HINSTANCE instance) noexcept;
+
+// The process's main window object (may be null). A FrameWindow that is the main
+// window posts the quit message when it is destroyed.
+Window* MainWindow() noexcept;
+void SetMainWindow(Window* window) noexcept;
+
+class MessageLoop {
+ public:
+  // Pumps messages until WM_QUIT and returns its exit code. An exception thrown
+  // by a window procedure ends the loop and is rethrown here.
+  static int Run();
+
+  // Gets and handles one message, waiting for it. Returns false when it was
+  // WM_QUIT (its code in `quitCode`; the message is consumed).
+  static bool PumpOne(int& quitCode);
+
+  // The PreTranslateMessage step for one message: asks the framework object of
+  // the target window and of each of its ancestors (GetParent, so owners of
+  // popups too), innermost first; when all decline and the target's top-level
+  // window is a dialog, runs IsDialogMessage on it. True when consumed.
+  static bool PreTranslate(MSG& msg);
+};
+
+}  // namespace verev::fw

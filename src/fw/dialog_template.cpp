@@ -1,0 +1,77 @@
+#include "fw/dialog_template.h"
+
+namespace verev::fw {
+namespace {
+
+class ByteWriter {
+ public:
+  void Word(std::uint16_t v) {
+    bytes_.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    bytes_.push_back(static_cast<std::uint8_t>(v >> 8));
+  }
+  void Dword(std::uint32_t v) {
+    Word(static_cast<std::uint16_t>(v & 0xFFFF));
+    Word(static_cast<std::uint16_t>(v >> 16));
+  }
+  void Short(std::int16_t v) { Word(static_cast<std::uint16_t>(v)); }
+  // A null-terminated UTF-16 string; an embedded null would end it early, so
+  // the text is cut there rather than leaving stray units in the template.
+  void String(const std::u16string& s) {
+    for (char16_t c : s) {
+      if (c == 0) break;
+      Word(static_cast<std::uint16_t>(c));
+    }
+    Word(0);
+  }
+  void AlignDword() {
+    while (bytes_.size() % 4 != 0) bytes_.push_back(0);
+  }
+  std::vector<std::uint8_t> Take() { return std::move(bytes_); }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+void WriteItem(ByteWriter& w, const DialogItem& item) {
+  w.AlignDword();
+  w.Dword(item.style | kWsChild | kWsVisible);
+  w.Dword(item.exStyle);
+  w.Short(item.x);
+  w.Short(item.y);
+  w.Short(item.cx);
+  w.Short(item.cy);
+  w.Word(item.id);
+  if (item.className.empty()) {
+    w.Word(0xFFFF);
+    w.Word(static_cast<std::uint16_t>(item.predefined));
+  } else {
+    w.String(item.className);
+  }
+  w.String(item.text);
+  w.Word(0);  // no creation data
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> BuildDialogTemplate(const DialogTemplateSpec& spec) {
+  ByteWriter w;
+  const bool hasFont = !spec.fontName.empty();
+  w.Dword(spec.style | (hasFont ? kDsSetFont : 0u));
+  w.Dword(spec.exStyle);
+  w.Word(static_cast<std::uint16_t>(spec.items.size()));
+  w.Short(spec.x);
+  w.Short(spec.y);
+  w.Short(spec.cx);
+  w.Short(spec.cy);
+  w.Word(0);  // no menu
+  w.Word(0);  // the predefined dialog class
+  w.String(spec.title);
+  if (hasFont) {
+    w.Word(spec.pointSize);
+    w.String(spec.fontName);
+  }
+  for (const DialogItem& item : spec.items) WriteItem(w, item);
+  return w.Take();
+}
+
+}  // namespace verev::fw

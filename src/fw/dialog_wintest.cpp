@@ -1,0 +1,257 @@
+#include "fw/dialog_win.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <thread>
+
+#include "fw/control_win.h"
+#include "fw/testing_win.h"
+#include "res/resource.h"
+
+namespace verev::fw {
+namespace {
+
+using testing::kEditId;
+using testing::OwnerWindow;
+using testing::SimpleTemplate;
+
+constexpr INT_PTR kPoison = -12345;
+
+// A dialog whose initialisation runs a test-supplied action and records what the
+// framework did around it.
+class ProbeDialog : public Dialog {
+ public:
+  using Dialog::Dialog;
+  std::function<void(ProbeDialog&)> onInit;
+  int initCount = 0;
+  int okCount = 0;
+  int cancelCount = 0;
+  BOOL ownerEnabledDuringInit = -1;
+
+  using Dialog::Item;
+
+ protected:
+  BOOL OnInitDialog() override {
+    Dialog::OnInitDialog();
+    ++initCount;
+    if (HWND owner = ::GetWindow(hwnd(), GW_OWNER)) ownerEnabledDuringInit = ::IsWindowEnabled(owner);
+    if (onInit) onInit(*this);
+    return TRUE;
+  }
+  void OnOK() override {
+    ++okCount;
+    Dialog::OnOK();
+  }
+  void OnCancel() override {
+    ++cancelCount;
+    Dialog::OnCancel();
+  }
+  bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+    if (msg == WM_SHOWWINDOW && wp) ++shownCount;
+    return Dialog::OnMessage(msg, wp, lp, result);
+  }
+
+ public:
+  int shownCount = 0;
+};
+
+TEST(DialogModal, DisablesOwnerDuringTheLoopAndReenablesIt) {
+  OwnerWindow owner;
+  ProbeDialog dlg(SimpleTemplate(), owner.get());
+  HWND seenOwner = nullptr;
+  dlg.onInit = [&](ProbeDialog& d) {
+    seenOwner = ::GetWindow(d.hwnd(), GW_OWNER);
+    d.PostEndDialog(7);
+  };
+  ASSERT_TRUE(::IsWindowEnabled(owner.get()));
+  EXPECT_EQ(7, dlg.DoModal());
+  EXPECT_EQ(owner.get(), seenOwner);
+  EXPECT_EQ(FALSE, dlg.ownerEnabledDuringInit);
+  EXPECT_TRUE(::IsWindowEnabled(owner.get()));
+  EXPECT_EQ(nullptr, dlg.hwnd());
+  EXPECT_EQ(1, dlg.initCount);
+}
+
+TEST(DialogModal, LeavesAnAlreadyDisabledOwnerDisabled) {
+  OwnerWindow owner;
+  ::EnableWindow(owner.get(), FALSE);
+  ProbeDialog dlg(SimpleTemplate(), owner.get());
+  dlg.onInit = [](ProbeDialog& d) { d.PostEndDialog(IDOK); };
+  EXPECT_EQ(IDOK, dlg.DoModal());
+  EXPECT_FALSE(::IsWindowEnabled(owner.get()));
+}
+
+TEST(DialogModal, OwnerOfAChildParentIsItsTopLevelWindow) {
+  OwnerWindow owner;
+  HWND child = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, owner.get(),
+                                 nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, child);
+  ProbeDialog dlg(SimpleTemplate(), child);
+  HWND seenOwner = nullptr;
+  dlg.onInit = [&](ProbeDialog& d) {
+    seenOwner = ::GetWindow(d.hwnd(), GW_OWNER);
+    d.PostEndDialog(3);
+  };
+  EXPECT_EQ(3, dlg.DoModal());
+  EXPECT_EQ(owner.get(), seenOwner);
+  EXPECT_EQ(FALSE, dlg.ownerEnabledDuringInit);
+  EXPECT_TRUE(::IsWindowEnabled(owner.get()));
+}
+
+struct KeyCase {
+  const char* name;
+  UINT msg;
+  WPARAM wp;
+  LPARAM lp;
+  bool toEdit;  // address the message to the focused edit control, else to the dialog
+  INT_PTR expected;
+  int ok, cancel;
+};
+
+class DialogKeys : public ::testing::TestWithParam<KeyCase> {};
+
+// Enter and Esc arrive as queued key messages, as from the keyboard; the modal
+// loop's dialog handling turns them into the OK and cancel commands.
+TEST_P(DialogKeys, EndTheModalLoopThroughOnOKOrOnCancel) {
+  const KeyCase& c = GetParam();
+  OwnerWindow owner;
+  ProbeDialog dlg(SimpleTemplate(), owner.get());
+  dlg.onInit = [&](ProbeDialog& d) {
+    HWND target = c.toEdit ? d.Item(kEditId) : d.hwnd();
+    ::PostMessageW(target, c.msg, c.wp, c.lp);
+  };
+  EXPECT_EQ(c.expected, dlg.DoModal()) << c.name;
+  EXPECT_EQ(c.ok, dlg.okCount) << c.name;
+  EXPECT_EQ(c.cancel, dlg.cancelCount) << c.name;
+  EXPECT_TRUE(::IsWindowEnabled(owner.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, DialogKeys,
+    ::testing::Values(KeyCase{"enter", WM_KEYDOWN, VK_RETURN, 0x001C0001, true, IDOK, 1, 0},
+                      KeyCase{"escape", WM_KEYDOWN, VK_ESCAPE, 0x00010001, true, IDCANCEL, 0, 1},
+                      KeyCase{"idok", WM_COMMAND, IDOK, 0, false, IDOK, 1, 0},
+                      KeyCase{"idcancel", WM_COMMAND, IDCANCEL, 0, false, IDCANCEL, 0, 1},
+                      KeyCase{"close", WM_CLOSE, 0, 0, false, IDCANCEL, 0, 1},
+                      KeyCase{"sc_close", WM_SYSCOMMAND, SC_CLOSE, 0, false, IDCANCEL, 0, 1}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A dialog whose OnOK does nothing (as the hall does): Enter must not end it.
+class IgnoresOk : public ProbeDialog {
+ public:
+  using ProbeDialog::ProbeDialog;
+
+ protected:
+  void OnOK() override { ++okCount; }
+};
+
+TEST(DialogModal, OverriddenOnOKKeepsTheDialogOpen) {
+  IgnoresOk dlg(SimpleTemplate(), nullptr);
+  dlg.onInit = [](ProbeDialog& d) {
+    ::PostMessageW(d.Item(kEditId), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    ::PostMessageW(d.hwnd(), WM_COMMAND, IDCANCEL, 0);
+  };
+  EXPECT_EQ(IDCANCEL, dlg.DoModal());
+  EXPECT_EQ(1, dlg.okCount);
+  EXPECT_EQ(1, dlg.cancelCount);
+}
+
+TEST(DialogModal, PostEndDialogFromAWorkerThreadEndsTheLoopOnTheDialogThread) {
+  OwnerWindow owner;
+  ProbeDialog dlg(SimpleTemplate(), owner.get());
+  std::thread worker;
+  dlg.onInit = [&](ProbeDialog& d) {
+    worker = std::thread([&d] {
+      ::Sleep(100);  // let the modal loop start and go idle
+      d.PostEndDialog(42);
+      d.PostEndDialog(43);  // a second request is ignored
+    });
+  };
+  INT_PTR r = dlg.DoModal();
+  worker.join();
+  EXPECT_EQ(42, r);
+  EXPECT_EQ(1, dlg.shownCount);  // the loop really ran: the dialog was shown first
+  EXPECT_TRUE(::IsWindowEnabled(owner.get()));
+}
+
+TEST(DialogModal, PostEndDialogBeforeTheWindowExistsIsHonoured) {
+  ProbeDialog dlg(SimpleTemplate(), nullptr);
+  std::thread([&dlg] { dlg.PostEndDialog(9); }).join();
+  // DoModal starts afresh: a request made before it is dropped, but one made
+  // during initialisation (before the loop runs) ends the dialog unshown.
+  dlg.onInit = [&](ProbeDialog& d) { std::thread([&d] { d.PostEndDialog(11); }).join(); };
+  EXPECT_EQ(11, dlg.DoModal());
+  EXPECT_EQ(0, dlg.shownCount);
+}
+
+TEST(DialogModal, InvisibleTemplateIsShownWhenTheLoopGoesIdle) {
+  ProbeDialog dlg(SimpleTemplate(), nullptr);
+  BOOL visibleInInit = -1;
+  BOOL visibleLater = -1;
+  dlg.onInit = [&](ProbeDialog& d) {
+    visibleInInit = ::IsWindowVisible(d.hwnd());
+    ::SetTimer(d.hwnd(), 1, 30, nullptr);
+  };
+  // End from a worker once the window has had time to show.
+  std::thread worker([&] {
+    ::Sleep(200);
+    visibleLater = ::IsWindowVisible(dlg.hwnd());
+    dlg.PostEndDialog(5);
+  });
+  EXPECT_EQ(5, dlg.DoModal());
+  worker.join();
+  EXPECT_EQ(FALSE, visibleInInit);
+  EXPECT_EQ(TRUE, visibleLater);
+}
+
+TEST(DialogModal, MissingResourceTemplateFailsWithoutTouchingTheOwner) {
+  OwnerWindow owner;
+  ProbeDialog dlg(UINT{4242}, owner.get());
+  EXPECT_EQ(-1, dlg.DoModal());
+  EXPECT_EQ(0, dlg.initCount);
+  EXPECT_TRUE(::IsWindowEnabled(owner.get()));
+}
+
+TEST(DialogModal, CreatesFromANumberedResourceTemplate) {
+  ProbeDialog dlg(UINT{IDD_UPDATE_PROGRESS}, nullptr);
+  wchar_t cls[64] = L"poison";
+  dlg.onInit = [&](ProbeDialog& d) {
+    ::GetClassNameW(d.Item(IDC_PROGRESS), cls, 64);
+    d.EndDialog(IDOK);
+  };
+  EXPECT_EQ(IDOK, dlg.DoModal());
+  EXPECT_EQ(1, dlg.initCount);
+  EXPECT_STREQ(L"msctls_progress32", cls);
+}
+
+TEST(DialogModal, EndDialogDuringInitSkipsTheLoop) {
+  ProbeDialog dlg(SimpleTemplate(), nullptr);
+  dlg.onInit = [](ProbeDialog& d) { d.EndDialog(77); };
+  EXPECT_EQ(77, dlg.DoModal());
+  EXPECT_EQ(0, dlg.shownCount);
+  EXPECT_EQ(nullptr, dlg.hwnd());
+}
+
+TEST(DialogModal, WmQuitEndsTheLoopAndIsPostedAgain) {
+  ProbeDialog dlg(SimpleTemplate(), nullptr);
+  dlg.onInit = [](ProbeDialog&) { ::PostQuitMessage(31); };
+  EXPECT_EQ(-1, dlg.DoModal());
+  MSG msg{};
+  ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(31u, msg.wParam);
+}
+
+TEST(DialogModal, ExceptionInAHandlerEndsTheLoopAndIsRethrownByDoModal) {
+  OwnerWindow owner;
+  ProbeDialog dlg(SimpleTemplate(), owner.get());
+  dlg.onInit = [](ProbeDialog&) { throw std::runtime_error("init failed"); };
+  EXPECT_THROW(dlg.DoModal(), std::runtime_error);
+  EXPECT_EQ(nullptr, dlg.hwnd());
+  EXPECT_TRUE(::IsWindowEnabled(owner.get()));
+  EXPECT_FALSE(HasPendingException());
+}
+
+}  // namespace
+}  // namespace verev::fw

@@ -1,0 +1,89 @@
+// Helpers for Win32 tests of windows built on the framework: in-memory dialog
+// templates, a message pump with a deadline and a message recorder.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "fw/app_win.h"
+#include "fw/dialog_template.h"
+
+namespace verev::fw::testing {
+
+// Control ids used by the templates below.
+inline constexpr std::uint16_t kEditId = 200;
+inline constexpr std::uint16_t kButtonId = 201;
+
+// A popup dialog template (no DS_CENTER) with an edit control, an OK and a
+// Cancel button and one more push button.
+inline std::vector<std::uint8_t> SimpleTemplate(std::uint32_t extraStyle = 0) {
+  DialogTemplateSpec spec;
+  spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | extraStyle;
+  spec.cx = 160;
+  spec.cy = 80;
+  spec.title = u"fw test";
+  spec.items = {
+      {WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 8, 8, 100, 12, kEditId, ControlClass::kEdit, {}, u""},
+      {WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 8, 50, 40, 14, IDOK, ControlClass::kButton, {}, u"OK"},
+      {WS_TABSTOP | BS_PUSHBUTTON, 0, 56, 50, 40, 14, IDCANCEL, ControlClass::kButton, {}, u"Cancel"},
+      {WS_TABSTOP | BS_PUSHBUTTON, 0, 104, 50, 40, 14, kButtonId, ControlClass::kButton, {}, u"Other"},
+  };
+  return BuildDialogTemplate(spec);
+}
+
+// Pumps messages through the framework loop until `done` or the deadline.
+// Returns whether `done` became true.
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    MSG msg;
+    if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) return done();
+      if (!MessageLoop::PreTranslate(msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+      }
+    } else {
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+  }
+  return true;
+}
+
+// Handles messages that are still queued (posted during a test).
+inline void PumpPending() {
+  PumpUntil([] { return false; }, 50);
+}
+
+// A plain visible top-level window to act as an owner.
+class OwnerWindow {
+ public:
+  explicit OwnerWindow(RECT r = {100, 100, 500, 400}, bool visible = true) {
+    hwnd_ = ::CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0),
+                              r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                              ::GetModuleHandleW(nullptr), nullptr);
+  }
+  ~OwnerWindow() {
+    if (::IsWindow(hwnd_)) ::DestroyWindow(hwnd_);
+  }
+  OwnerWindow(const OwnerWindow&) = delete;
+  OwnerWindow& operator=(const OwnerWindow&) = delete;
+  HWND get() const { return hwnd_; }
+
+ private:
+  HWND hwnd_ = nullptr;
+};
+
+struct RecordedMessage {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wp;
+  bool operator==(const RecordedMessage&) const = default;
+};
+
+}  // namespace verev::fw::testing
