@@ -1,0 +1,62 @@
+// The three global hotkeys: how one is stored in "Statistic.ini", its defaults,
+// how a key event is matched against it and how it is shown to the player.
+// Only the reading side lives here; every process (hall, game frames) reads the
+// settings with the same rules, so they agree on what a stored text means.
+#pragma once
+
+#include <cstdint>
+
+#include "base/text.h"
+
+namespace verev::hall {
+
+// Modifier bits, the values of MOD_ALT, MOD_CONTROL and MOD_SHIFT.
+inline constexpr int kModAlt = 1;
+inline constexpr int kModCtrl = 2;
+inline constexpr int kModShift = 4;
+
+struct HotkeySetting {
+  // -1 / -1 until loaded: matches no key event, since no event has code -1.
+  int32_t vk = -1;         // virtual-key code; 0 = hotkey switched off
+  int32_t modifiers = -1;  // kModAlt | kModCtrl | kModShift
+
+  friend bool operator==(const HotkeySetting&, const HotkeySetting&) = default;
+};
+
+// A key event matches when its code and the set of held modifiers are both equal.
+// A switched-off hotkey (code 0) never matches: no key event carries code 0.
+constexpr bool HotkeyMatches(const HotkeySetting& key, int vk, int heldModifiers) {
+  return key.vk != 0 && key.vk == vk && key.modifiers == heldModifiers;
+}
+
+constexpr int ModifierSet(bool ctrl, bool shift, bool alt) {
+  return (ctrl ? kModCtrl : 0) | (shift ? kModShift : 0) | (alt ? kModAlt : 0);
+}
+
+// Where each hotkey lives in the INI file and what it is when nothing is stored.
+struct HotkeySlot {
+  const char16_t* iniKey;
+  const char16_t* defaultText;
+};
+inline constexpr char16_t kHotkeySection[] = u"EfVintro";
+inline constexpr char16_t kHotkeyIniFile[] = u"Statistic.ini";
+inline constexpr HotkeySlot kBossKeySlot{u"ShortKey", u"0,121"};   // F10
+inline constexpr HotkeySlot kSwitchKeySlot{u"AltWndKey", u"2,9"};  // Ctrl + Tab
+inline constexpr HotkeySlot kSoundKeySlot{u"SndKey", u"2,81"};     // Ctrl + Q
+
+// Units of the buffer a stored value is read through (terminator included).
+inline constexpr size_t kHotkeyValueUnits = 32;
+
+// "modifiers,key" in decimal. Each part counts only its leading digits; without
+// a ',' the whole text is the modifier part and the key is 0 (no hotkey).
+HotkeySetting ParseHotkeyValue(u16view text);
+// The stored form of a setting, the inverse of ParseHotkeyValue.
+u16 FormatHotkeyValue(const HotkeySetting& key);
+
+// The display name of a virtual-key code; empty for a code without one.
+u16 GetKeyName(int vk);
+// "无" for code 0, else the held modifiers as "Ctrl  +  ", "Shift  +  ",
+// "Alt  +  " (in that order) followed by the key's name.
+u16 FormatHotkey(int vk, int modifiers);
+
+}  // namespace verev::hall

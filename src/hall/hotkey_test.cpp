@@ -1,0 +1,98 @@
+#include "hall/hotkey.h"
+
+#include <gtest/gtest.h>
+
+namespace verev::hall {
+namespace {
+
+struct ParseCase {
+  const char16_t* text;
+  int modifiers;
+  int vk;
+};
+
+TEST(HotkeyValue, ParsesStoredTextsAndOddOnesByTheirLeadingDigits) {
+  const ParseCase cases[] = {
+      {u"0,121", 0, 121},       // the boss key's default: F10
+      {u"2,9", 2, 9},           // Ctrl + Tab
+      {u"6,65", 6, 65},         // Ctrl + Shift + A
+      {u"2", 2, 0},             // no ',': the whole text is the modifier part, no key
+      {u"", 0, 0},              // empty value: switched off
+      {u"0,0", 0, 0},           // switched off by the settings dialog
+      {u"x,116", 0, 116},       // no digits: 0
+      {u"3junk,88tail", 3, 88}, // digits up to the first non-digit
+      {u" 2, 81", 2, 81},       // leading blanks as the C library's conversion
+      {u"2,9,5", 2, 9},         // only the first ',' cuts
+  };
+  for (const ParseCase& c : cases) {
+    const HotkeySetting key = ParseHotkeyValue(c.text);
+    EXPECT_EQ(key.modifiers, c.modifiers) << ToUtf8(c.text);
+    EXPECT_EQ(key.vk, c.vk) << ToUtf8(c.text);
+  }
+}
+
+TEST(HotkeyValue, TextBeyondTheReadBufferIsNotSeen) {
+  // 30 blanks, then "2,81": the comma is the 32nd unit and falls outside the buffer.
+  const u16 longText = u16(30, u' ') + u"2,81";
+  const HotkeySetting cut = ParseHotkeyValue(longText);
+  EXPECT_EQ(cut.modifiers, 2);
+  EXPECT_EQ(cut.vk, 0);
+  // 27 blanks and the value fill the 31 units exactly.
+  const HotkeySetting fits = ParseHotkeyValue(u16(27, u' ') + u"2,81");
+  EXPECT_EQ(fits, (HotkeySetting{81, 2}));
+}
+
+TEST(HotkeyValue, DefaultsMeanF10CtrlTabAndCtrlQ) {
+  EXPECT_EQ(ParseHotkeyValue(kBossKeySlot.defaultText), (HotkeySetting{121, 0}));
+  EXPECT_EQ(ParseHotkeyValue(kSwitchKeySlot.defaultText), (HotkeySetting{9, kModCtrl}));
+  EXPECT_EQ(ParseHotkeyValue(kSoundKeySlot.defaultText), (HotkeySetting{81, kModCtrl}));
+  EXPECT_EQ(u16(kBossKeySlot.iniKey), u"ShortKey");
+  EXPECT_EQ(u16(kSwitchKeySlot.iniKey), u"AltWndKey");
+  EXPECT_EQ(u16(kSoundKeySlot.iniKey), u"SndKey");
+}
+
+TEST(HotkeyValue, StoredFormRoundTrips) {
+  for (const HotkeySetting key : {HotkeySetting{121, 0}, HotkeySetting{65, 2}, HotkeySetting{0, 0},
+                                  HotkeySetting{9, 7}}) {
+    EXPECT_EQ(ParseHotkeyValue(FormatHotkeyValue(key)), key);
+  }
+  EXPECT_EQ(FormatHotkeyValue({65, 2}), u"2,65");
+}
+
+TEST(HotkeyMatch, NeedsTheSameCodeAndExactlyTheSameModifiers) {
+  const HotkeySetting ctrlTab{9, kModCtrl};
+  EXPECT_TRUE(HotkeyMatches(ctrlTab, 9, kModCtrl));
+  EXPECT_FALSE(HotkeyMatches(ctrlTab, 9, 0));
+  EXPECT_FALSE(HotkeyMatches(ctrlTab, 9, kModCtrl | kModShift));  // an extra modifier is another key
+  EXPECT_FALSE(HotkeyMatches(ctrlTab, 10, kModCtrl));
+  EXPECT_FALSE(HotkeyMatches(HotkeySetting{}, 0x74, 0));          // never loaded
+  EXPECT_FALSE(HotkeyMatches(HotkeySetting{0, 0}, 0, 0));         // switched off
+  EXPECT_EQ(ModifierSet(true, true, true), 7);
+  EXPECT_EQ(ModifierSet(false, true, false), kModShift);
+}
+
+TEST(KeyName, CoversRangesAndNamedKeys) {
+  const std::pair<int, const char16_t*> cases[] = {
+      {0x30, u"0"}, {0x39, u"9"},   {0x41, u"A"},      {0x5A, u"Z"},       {0x60, u"Num 0"},
+      {0x69, u"Num 9"}, {0x70, u"F1"}, {0x79, u"F10"}, {0x7B, u"F12"},     {9, u"Tab"},
+      {19, u"Pause Break"}, {46, u"Del"}, {110, u"Num Del"}, {145, u"Scroll Lock"},
+      {192, u"`"},  {220, u"\\"},   {222, u"'"},       {0x3A, u""},        {0x7C, u""},
+      {0, u""},     {255, u""},     {-1, u""},
+  };
+  for (const auto& [vk, name] : cases) EXPECT_EQ(GetKeyName(vk), u16(name)) << vk;
+}
+
+TEST(KeyName, NoNameIsLongerThanFifteenUnits) {
+  for (int vk = 0; vk < 256; ++vk) EXPECT_LE(GetKeyName(vk).size(), 15u) << vk;
+}
+
+TEST(FormatHotkey, ShowsModifiersInFixedOrderThenTheName) {
+  EXPECT_EQ(FormatHotkey(121, 0), u"F10");
+  EXPECT_EQ(FormatHotkey(9, kModCtrl), u"Ctrl  +  Tab");
+  EXPECT_EQ(FormatHotkey(65, kModAlt | kModShift | kModCtrl), u"Ctrl  +  Shift  +  Alt  +  A");
+  EXPECT_EQ(FormatHotkey(0, kModCtrl), u"无");
+  EXPECT_EQ(FormatHotkey(0x3A, kModCtrl), u"Ctrl  +  ");  // a code without a name
+}
+
+}  // namespace
+}  // namespace verev::hall
