@@ -8,6 +8,8 @@ namespace verev::driver {
 
 namespace {
 
+constexpr DWORD kModifierSettleMs = 50;
+
 INPUT KeyInput(WORD vk, bool up) {
   INPUT in{};
   in.type = INPUT_KEYBOARD;
@@ -88,16 +90,22 @@ bool SendKey(const KeyChord& chord) {
     int bit;
     WORD vk;
   } kModifiers[] = {{kCtrl, VK_CONTROL}, {kShift, VK_SHIFT}, {kAlt, VK_MENU}};
-  std::vector<INPUT> inputs;
+  std::vector<INPUT> press;
+  std::vector<INPUT> release;
   for (const auto& m : kModifiers) {
-    if (chord.modifiers & m.bit) inputs.push_back(KeyInput(m.vk, false));
+    if (chord.modifiers & m.bit) press.push_back(KeyInput(m.vk, false));
   }
-  inputs.push_back(KeyInput(chord.vk, false));
-  inputs.push_back(KeyInput(chord.vk, true));
   for (auto it = std::rbegin(kModifiers); it != std::rend(kModifiers); ++it) {
-    if (chord.modifiers & it->bit) inputs.push_back(KeyInput(it->vk, true));
+    if (chord.modifiers & it->bit) release.push_back(KeyInput(it->vk, true));
   }
-  return SendInputs(inputs);
+  std::vector<INPUT> key{KeyInput(chord.vk, false), KeyInput(chord.vk, true)};
+  // A hook reads the modifiers with GetKeyState, whose state its thread learns from
+  // the modifier events themselves: give it time to see them before the key arrives.
+  const bool pressed = SendInputs(press);
+  if (!press.empty()) Sleep(kModifierSettleMs);
+  const bool typed = pressed && SendInputs(key);
+  if (!release.empty()) Sleep(kModifierSettleMs);
+  return SendInputs(release) && typed;
 }
 
 bool SendKeyDown(WORD vk) {

@@ -1,0 +1,277 @@
+// The window driver against echo_window.exe, a separate process that records in its
+// log box (control 1002) whatever reached it. Everything the other end-to-end tests
+// rely on — finding, reading, clicking, messages, keys, processes — is checked here
+// across a real process boundary.
+#include <gtest/gtest.h>
+
+#include "windriver.h"
+
+namespace verev::driver {
+namespace {
+
+constexpr DWORD kStartMs = 10000;
+constexpr DWORD kEventMs = 3000;
+constexpr int kOkButton = 1001;
+constexpr int kLog = 1002;
+constexpr int kSecondButton = 1003;
+
+std::wstring EchoExe() { return BesideThisExe(L"echo_window.exe"); }
+
+class EchoWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    title_ = L"echo " + std::to_wstring(GetCurrentProcessId()) + L" " +
+             std::wstring(test, test + strlen(test));
+    process_ = Process::Start(EchoExe(), L"--title \"" + title_ + L"\" --exit-code 7");
+    ASSERT_TRUE(process_) << "cannot start echo_window.exe, error " << GetLastError();
+    window_ = process_->WaitForWindow({.title = title_}, kStartMs);
+    ASSERT_NE(window_, nullptr);
+    log_ = ChildById(window_, kLog);
+    ASSERT_NE(log_, nullptr);
+    ASSERT_TRUE(WaitForLine(L"ready")) << Narrow(Log());
+  }
+
+  std::wstring Log() const { return WindowText(log_); }
+
+  // Waits until the log holds `line` as a whole line at least `times` times.
+  bool WaitForLine(const std::wstring& line, int times = 1) const {
+    return WaitUntil([&] { return CountLines(line) >= times; }, kEventMs);
+  }
+
+  int CountLines(const std::wstring& line) const {
+    const std::wstring log = L"\r\n" + Log();
+    const std::wstring needle = L"\r\n" + line + L"\r\n";
+    int count = 0;
+    for (size_t at = log.find(needle); at != std::wstring::npos; at = log.find(needle, at + 1)) {
+      ++count;
+    }
+    return count;
+  }
+
+  static std::string Narrow(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    return out;
+  }
+
+  std::wstring title_;
+  std::optional<Process> process_;
+  HWND window_ = nullptr;
+  HWND log_ = nullptr;
+};
+
+TEST_F(EchoWindowTest, FindsTheWindowByTitleClassAndProcessAndDescribesIt) {
+  EXPECT_EQ(FindTopWindow({.title = title_, .className = L"verevechowindow"}), window_);
+  EXPECT_EQ(FindTopWindow({.titleContains = title_.substr(5)}), window_);
+  EXPECT_EQ(FindTopWindow({.title = title_, .className = L"Button"}), nullptr);
+  EXPECT_EQ(FindTopWindow({.title = title_, .processId = GetCurrentProcessId()}), nullptr);
+
+  const auto info = DescribeWindow(window_);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->processId, process_->Id());
+  EXPECT_EQ(info->title, title_);
+  EXPECT_EQ(info->className, L"VerevEchoWindow");
+  EXPECT_TRUE(info->visible);
+  EXPECT_EQ(info->parent, nullptr);
+  EXPECT_EQ(info->owner, nullptr);
+  EXPECT_TRUE(info->style & WS_CAPTION);
+  EXPECT_EQ(info->rect.left, 100);
+  EXPECT_EQ(info->rect.right - info->rect.left, 400);
+}
+
+TEST_F(EchoWindowTest, ListsChildrenAndReadsTheirUnicodeTexts) {
+  const std::vector<HWND> children = ChildWindows(window_);
+  EXPECT_EQ(children.size(), 3u);
+  EXPECT_EQ(DirectChildren(window_).size(), 3u);
+  HWND ok = ChildById(window_, kOkButton);
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(WindowText(ok), L"确定");
+  EXPECT_EQ(ClassName(ok), L"Button");
+  const auto info = DescribeWindow(ok);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->parent, window_);
+  EXPECT_EQ(info->controlId, kOkButton);
+  EXPECT_EQ(ChildById(window_, 4242), nullptr);
+  EXPECT_EQ(FindChild(window_, {.title = L"&Second", .className = L"button"}),
+            ChildById(window_, kSecondButton));
+}
+
+TEST_F(EchoWindowTest, ClicksButtonsByIdCaptionAndRealMouse) {
+  EXPECT_TRUE(ClickById(window_, kOkButton));
+  ASSERT_TRUE(WaitForLine(L"click 1001")) << Narrow(Log());
+  EXPECT_TRUE(ClickByCaption(window_, L"Second"));  // the '&' mnemonic is ignored
+  ASSERT_TRUE(WaitForLine(L"click 1003")) << Narrow(Log());
+  EXPECT_TRUE(ClickByCaption(window_, L"确定"));
+  ASSERT_TRUE(WaitForLine(L"click 1001", 2)) << Narrow(Log());
+  EXPECT_TRUE(ClickById(window_, kSecondButton, ClickMode::kMouse));
+  ASSERT_TRUE(WaitForLine(L"click 1003", 2)) << Narrow(Log());
+
+  EXPECT_FALSE(ClickById(window_, 4242));
+  EXPECT_FALSE(ClickByCaption(window_, L"No such button"));
+  EXPECT_EQ(CountLines(L"click 1001"), 2);
+}
+
+TEST_F(EchoWindowTest, ClicksAtClientPointsPostedAndReal) {
+  EXPECT_TRUE(PostClickAt(window_, POINT{300, 20}));
+  ASSERT_TRUE(WaitForLine(L"mouse 300,20")) << Narrow(Log());
+  EXPECT_TRUE(MouseClickAt(window_, POINT{250, 30}));
+  ASSERT_TRUE(WaitForLine(L"mouse 250,30")) << Narrow(Log());
+}
+
+TEST_F(EchoWindowTest, CopyDataCarriesUtf16TextAndReturnsTheReceiversAnswer) {
+  struct Case {
+    CopyData data;
+    LRESULT answer;  // echo_window answers the byte count it received
+    std::wstring line;
+  };
+  const Case cases[] = {
+      {{.tag = 0, .text = L"12服-二区-player7"}, 30, L"copydata tag=0 bytes=30 text=12服-二区-player7"},
+      {{.tag = 5, .text = L"abc", .withTerminator = false}, 6, L"copydata tag=5 bytes=6 text=abc"},
+      {{.tag = 0, .text = L""}, 2, L"copydata tag=0 bytes=2 text="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.line));
+    EXPECT_EQ(SendCopyData(window_, c.data), std::optional<LRESULT>(c.answer));
+    EXPECT_EQ(CountLines(c.line), 1) << Narrow(Log());  // sent: logged before the answer
+  }
+}
+
+TEST_F(EchoWindowTest, SendsAndPostsMessagesAndReportsGoneWindows) {
+  EXPECT_EQ(Send(window_, WM_APP + 1, 21, 0), std::optional<LRESULT>(42));
+  EXPECT_EQ(CountLines(L"msg 0x8001 w=21 l=0"), 1);
+  EXPECT_TRUE(Post(window_, WM_USER + 5, 7, 6173));
+  EXPECT_TRUE(WaitForLine(L"msg 0x0405 w=7 l=6173")) << Narrow(Log());
+
+  EXPECT_TRUE(Post(window_, WM_SYSCOMMAND, SC_CLOSE, 6173));
+  EXPECT_TRUE(WaitForWindowGone(window_, kEventMs));
+  EXPECT_TRUE(process_->WaitForExit(kEventMs));
+  EXPECT_EQ(process_->ExitCode(), std::optional<DWORD>(7));
+  EXPECT_FALSE(Send(window_, WM_APP + 1, 1, 0));
+  EXPECT_FALSE(Post(window_, WM_USER, 0, 0));
+  EXPECT_FALSE(DescribeWindow(window_));
+  EXPECT_EQ(WindowText(window_), L"");
+}
+
+TEST_F(EchoWindowTest, SendInputKeysReachAnotherProcesssLowLevelHook) {
+  ASSERT_TRUE(SendKey({.vk = 'A', .modifiers = kCtrl | kShift}));
+  ASSERT_TRUE(WaitForLine(L"key up vk=0x0041 mods=6 injected")) << Narrow(Log());
+  EXPECT_EQ(CountLines(L"key down vk=0x0041 mods=6 injected"), 1);
+  // Modifiers go down before the key and come up after it.
+  const std::wstring log = Log();
+  EXPECT_LT(log.find(L"key down vk=0x0011"), log.find(L"key down vk=0x0041")) << Narrow(log);
+  EXPECT_LT(log.find(L"key up vk=0x0041"), log.find(L"key up vk=0x0011")) << Narrow(log);
+
+  ASSERT_TRUE(SendKey({.vk = VK_F5}));
+  EXPECT_TRUE(WaitForLine(L"key down vk=0x0074 mods=0 injected")) << Narrow(Log());
+}
+
+TEST(ProcessTest, ReadsTheExitCode) {
+  auto process = Process::Start(EchoExe(), L"--exit 42");
+  ASSERT_TRUE(process);
+  EXPECT_NE(process->Id(), 0u);
+  EXPECT_TRUE(process->WaitForExit(kStartMs));
+  EXPECT_FALSE(process->Running());
+  EXPECT_EQ(process->ExitCode(), std::optional<DWORD>(42));
+}
+
+TEST(ProcessTest, TimesOutOnAHangingProcessAndEndsItWhenDestroyed) {
+  Handle watcher;
+  {
+    auto process = Process::Start(EchoExe(), L"--sleep 60000");
+    ASSERT_TRUE(process);
+    EXPECT_FALSE(process->WaitForExit(300));
+    EXPECT_TRUE(process->Running());
+    EXPECT_EQ(process->ExitCode(), std::nullopt);
+    watcher.Reset(OpenProcess(SYNCHRONIZE, FALSE, process->Id()));
+    ASSERT_TRUE(watcher);
+    Process moved = std::move(*process);  // the moved-from owner must not end it
+    EXPECT_TRUE(moved.Running());
+    EXPECT_EQ(WaitForSingleObject(watcher.Get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  }
+  EXPECT_EQ(WaitForSingleObject(watcher.Get(), 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+}
+
+TEST(ProcessTest, TerminateGivesTheExitCodeAndStartFailsForAMissingExe) {
+  auto process = Process::Start(EchoExe(), L"--sleep 60000");
+  ASSERT_TRUE(process);
+  EXPECT_TRUE(process->Terminate(99));
+  EXPECT_EQ(process->ExitCode(), std::optional<DWORD>(99));
+  EXPECT_FALSE(Process::Start(BesideThisExe(L"no_such_program.exe"), L""));
+}
+
+TEST(WaitTest, WaitingForAMissingWindowReturnsNothingAfterTheTimeOut) {
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(WaitForTopWindow({.title = L"no window has this title 7f3a"}, 300), nullptr);
+  const ULONGLONG elapsed = GetTickCount64() - start;
+  EXPECT_GE(elapsed, 290u);
+  EXPECT_LT(elapsed, 3000u);
+}
+
+TEST(KeyChordTest, ParsesAndFormatsChords) {
+  struct Case {
+    const wchar_t* text;
+    std::optional<KeyChord> chord;
+    const wchar_t* formatted;  // nullptr when the text does not parse
+  };
+  const Case cases[] = {
+      {L"Ctrl+Shift+F5", KeyChord{VK_F5, kCtrl | kShift}, L"Ctrl+Shift+F5"},
+      {L"alt + x", KeyChord{'X', kAlt}, L"Alt+X"},
+      {L"control+0x41", KeyChord{'A', kCtrl}, L"Ctrl+A"},
+      {L"Space", KeyChord{VK_SPACE, 0}, L"Space"},
+      {L"pgdn", KeyChord{VK_NEXT, 0}, L"PageDown"},
+      {L"f24", KeyChord{VK_F24, 0}, L"F24"},
+      {L"7", KeyChord{'7', 0}, L"7"},
+      {L"192", KeyChord{192, 0}, L"0xC0"},
+      {L"", std::nullopt, nullptr},
+      {L"Ctrl+", std::nullopt, nullptr},
+      {L"Hyper+A", std::nullopt, nullptr},
+      {L"F25", std::nullopt, nullptr},
+      {L"0x100", std::nullopt, nullptr},
+      {L"Ctrl+A+B", std::nullopt, nullptr},
+      {L"é", std::nullopt, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "case " << (&c - cases));
+    const auto chord = ParseKeyChord(c.text);
+    ASSERT_EQ(chord.has_value(), c.chord.has_value());
+    if (!chord) continue;
+    EXPECT_EQ(chord->vk, c.chord->vk);
+    EXPECT_EQ(chord->modifiers, c.chord->modifiers);
+    EXPECT_EQ(FormatKeyChord(*chord), c.formatted);
+  }
+}
+
+TEST(ControlLogTest, CountsExactPathsInAnyJsonSpacing) {
+  const std::string log =
+      R"([{"method": "GET", "path": "/active.htm", "query": "tag=1"},)"
+      R"({"method":"GET","path":"/active.htm","query":""},)"
+      R"({"path" : "/active.html"}, {"path": "/notice/efvintro.txt", "ref": "/active.htm"}])";
+  EXPECT_EQ(CountPathInLog(log, "/active.htm"), 2);
+  EXPECT_EQ(CountPathInLog(log, "/notice/efvintro.txt"), 1);
+  EXPECT_EQ(CountPathInLog(log, "/install.htm"), 0);
+  EXPECT_EQ(CountPathInLog("[]", "/active.htm"), 0);
+}
+
+TEST(ControlClientTest, TalksToThePlatformServer) {
+  const auto control = ControlClient::FromEnvironment();
+  if (!control) GTEST_SKIP() << "VEREV_SERVER_PORT is not set: no platform server";
+  ASSERT_TRUE(control->Reset());
+  EXPECT_EQ(control->CountRequests("/driver-probe.htm"), std::optional<int>(0));
+  ASSERT_TRUE(control->SetRule(L"/driver-probe.htm", L"404"));
+  const auto reply = HttpGet(control->Port(), L"/driver-probe.htm?x=1");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 404);
+  EXPECT_EQ(control->CountRequests("/driver-probe.htm"), std::optional<int>(1));
+  ASSERT_TRUE(control->Reset());
+  EXPECT_EQ(control->CountRequests("/driver-probe.htm"), std::optional<int>(0));
+}
+
+TEST(UrlEncodeTest, EncodesUtf8BytesOfReservedCharacters) {
+  EXPECT_EQ(UrlEncode(L"a-b_c.d~"), L"a-b_c.d~");
+  EXPECT_EQ(UrlEncode(L"/x y?&="), L"%2Fx%20y%3F%26%3D");
+  EXPECT_EQ(UrlEncode(L"服"), L"%E6%9C%8D");
+}
+
+}  // namespace
+}  // namespace verev::driver
