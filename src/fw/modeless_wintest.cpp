@@ -1,0 +1,280 @@
+// Modeless dialogs, the PreTranslateMessage step and subclassed controls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "fw/app_win.h"
+#include "fw/control_win.h"
+#include "fw/dialog_win.h"
+#include "fw/testing_win.h"
+
+namespace verev::fw {
+namespace {
+
+using testing::kButtonId;
+using testing::kEditId;
+using testing::OwnerWindow;
+using testing::PumpPending;
+using testing::PumpUntil;
+using testing::RecordedMessage;
+using testing::SimpleTemplate;
+
+std::wstring TextOf(HWND hwnd) {
+  wchar_t buf[256] = {};
+  ::GetWindowTextW(hwnd, buf, 256);
+  return buf;
+}
+
+// A control that records its messages and can swallow one message kind.
+class RecordingControl : public Control {
+ public:
+  std::vector<UINT> seen;
+  std::vector<UINT> preTranslated;
+  UINT swallow = 0;
+  UINT swallowInPreTranslate = 0;
+  int subclassedCalls = 0;
+
+  bool PreTranslateMessage(MSG& msg) override {
+    // Paint and timer messages come and go with the system; the tests post these.
+    if (msg.message == WM_CHAR || msg.message == WM_KEYDOWN || msg.message == WM_APP + 5)
+      preTranslated.push_back(msg.message);
+    return msg.message == swallowInPreTranslate;
+  }
+
+ protected:
+  void OnSubclassed() override { ++subclassedCalls; }
+  bool OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) override {
+    seen.push_back(msg);
+    if (msg != swallow) return false;
+    result = 0;
+    return true;
+  }
+};
+
+// A modeless dialog that binds its edit and button and records the
+// PreTranslateMessage calls it gets.
+class BoundDialog : public Dialog {
+ public:
+  using Dialog::Dialog;
+  RecordingControl edit;
+  RecordingControl button;
+  std::vector<RecordedMessage> preTranslated;
+  UINT swallowKey = 0;  // WM_CHAR code swallowed by the dialog
+  std::vector<std::string>* order = nullptr;
+  std::string name = "dialog";
+  int okCount = 0;
+  int exchangeCount = 0;
+
+  bool PreTranslateMessage(MSG& msg) override {
+    preTranslated.push_back({msg.hwnd, msg.message, msg.wParam});
+    if (order && (msg.message == WM_CHAR || msg.message == WM_APP + 5)) order->push_back(name);
+    if (msg.message == WM_CHAR && msg.wParam == swallowKey) return true;
+    return Dialog::PreTranslateMessage(msg);
+  }
+
+ protected:
+  void DoDataExchange() override {
+    ++exchangeCount;
+    SubclassControl(kEditId, edit);
+    SubclassControl(kButtonId, button);
+  }
+  void OnOK() override {
+    ++okCount;
+    Dialog::OnOK();
+  }
+};
+
+TEST(DialogModeless, CreateBindsTheObjectAndDestroyUnbindsIt) {
+  OwnerWindow owner;
+  BoundDialog dlg(SimpleTemplate(WS_VISIBLE));
+  ASSERT_TRUE(dlg.Create(owner.get()));
+  HWND h = dlg.hwnd();
+  EXPECT_TRUE(::IsWindow(h));
+  EXPECT_EQ(&dlg, Window::FromHandle(h));
+  EXPECT_EQ(owner.get(), ::GetWindow(h, GW_OWNER));
+  EXPECT_TRUE(::IsWindowEnabled(owner.get()));  // modeless: the owner stays usable
+  EXPECT_EQ(1, dlg.exchangeCount);
+  EXPECT_EQ(dlg.Item(kEditId), dlg.edit.hwnd());
+  EXPECT_EQ(1, dlg.edit.subclassedCalls);
+  EXPECT_FALSE(dlg.Create(owner.get()));  // one window per object
+
+  dlg.DestroyWindow();
+  EXPECT_FALSE(::IsWindow(h));
+  EXPECT_EQ(nullptr, dlg.hwnd());
+  EXPECT_EQ(nullptr, Window::FromHandle(h));
+  // The object can make a new window afterwards.
+  ASSERT_TRUE(dlg.Create(owner.get()));
+  EXPECT_NE(nullptr, dlg.hwnd());
+}
+
+TEST(DialogModeless, EnterRunsOnOKWhichHidesTheDialog) {
+  BoundDialog dlg(SimpleTemplate(WS_VISIBLE));
+  ASSERT_TRUE(dlg.Create(nullptr));
+  ASSERT_TRUE(::IsWindowVisible(dlg.hwnd()));
+  ::PostMessageW(dlg.edit.hwnd(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+  EXPECT_TRUE(PumpUntil([&] { return dlg.okCount == 1; }));
+  EXPECT_FALSE(::IsWindowVisible(dlg.hwnd()));
+  EXPECT_TRUE(::IsWindow(dlg.hwnd()));
+  EXPECT_EQ(IDOK, dlg.result());
+}
+
+TEST(DialogModeless, PostEndDialogFromAThreadHidesIt) {
+  BoundDialog dlg(SimpleTemplate(WS_VISIBLE));
+  ASSERT_TRUE(dlg.Create(nullptr));
+  std::thread([&dlg] { dlg.PostEndDialog(12); }).join();
+  EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(dlg.hwnd()); }));
+  EXPECT_EQ(12, dlg.result());
+}
+
+TEST(PreTranslate, DialogSeesChildMessagesBeforeDispatchAndCanSwallowThem) {
+  BoundDialog dlg(SimpleTemplate(WS_VISIBLE));
+  dlg.swallowKey = 'x';
+  ASSERT_TRUE(dlg.Create(nullptr));
+  HWND edit = dlg.edit.hwnd();
+  ::PostMessageW(edit, WM_CHAR, 'x', 1);
+  ::PostMessageW(edit, WM_CHAR, 'y', 1);
+  PumpPending();
+  const std::vector<RecordedMessage> expected = {{edit, WM_CHAR, 'x'}, {edit, WM_CHAR, 'y'}};
+  std::vector<RecordedMessage> chars;
+  for (const auto& m : dlg.preTranslated)
+    if (m.msg == WM_CHAR) chars.push_back(m);
+  EXPECT_EQ(expected, chars);
+  EXPECT_EQ(L"y", TextOf(edit));  // the swallowed character never reached the edit
+}
+
+TEST(PreTranslate, AsksInnermostFirstAndStopsAtTheFirstThatSwallows) {
+  std::vector<std::string> order;
+  BoundDialog dlg(SimpleTemplate(WS_VISIBLE));
+  dlg.order = &order;
+  ASSERT_TRUE(dlg.Create(nullptr));
+  dlg.edit.swallowInPreTranslate = WM_CHAR;
+  ::PostMessageW(dlg.edit.hwnd(), WM_CHAR, 'a', 1);
+  PumpPending();
+  EXPECT_EQ(std::vector<UINT>{WM_CHAR}, dlg.edit.preTranslated);
+  EXPECT_TRUE(order.empty());  // the control swallowed it: the dialog was not asked
+  EXPECT_EQ(L"", TextOf(dlg.edit.hwnd()));
+
+  dlg.edit.swallowInPreTranslate = 0;
+  ::PostMessageW(dlg.edit.hwnd(), WM_CHAR, 'b', 1);
+  PumpPending();
+  EXPECT_EQ(std::vector<std::string>{"dialog"}, order);
+  EXPECT_EQ(L"b", TextOf(dlg.edit.hwnd()));
+}
+
+// The owner of a popup dialog is asked after the dialog (GetParent of a popup
+// is its owner), so an owning dialog sees what its owned dialog let through.
+TEST(PreTranslate, OwnerDialogIsAskedAfterTheOwnedDialog) {
+  std::vector<std::string> order;
+  BoundDialog outer(SimpleTemplate(WS_VISIBLE));
+  outer.name = "outer";
+  outer.order = &order;
+  ASSERT_TRUE(outer.Create(nullptr));
+  BoundDialog inner(SimpleTemplate(WS_VISIBLE));
+  inner.name = "inner";
+  inner.order = &order;
+  ASSERT_TRUE(inner.Create(outer.hwnd()));
+  // Not input, so the dialog handling of the inner dialog lets it through.
+  ::PostMessageW(inner.edit.hwnd(), WM_APP + 5, 0, 0);
+  PumpPending();
+  EXPECT_EQ((std::vector<std::string>{"inner", "outer"}), order);
+  EXPECT_EQ(std::vector<UINT>{WM_APP + 5}, inner.edit.preTranslated);
+
+  // Input to the inner dialog's tree is consumed by its dialog handling.
+  order.clear();
+  ::PostMessageW(inner.edit.hwnd(), WM_CHAR, 'k', 1);
+  PumpPending();
+  EXPECT_EQ(std::vector<std::string>{"inner"}, order);
+  EXPECT_EQ(L"k", TextOf(inner.edit.hwnd()));
+}
+
+TEST(PreTranslate, MessagesOfForeignWindowsAreLeftAlone) {
+  OwnerWindow plain;
+  MSG msg{plain.get(), WM_CHAR, 'z', 1, 0, {}};
+  EXPECT_FALSE(MessageLoop::PreTranslate(msg));
+}
+
+TEST(SubclassedControl, ReceivesItsMessagesAndKeepsDefaultProcessing) {
+  BoundDialog dlg(SimpleTemplate(WS_VISIBLE));
+  ASSERT_TRUE(dlg.Create(nullptr));
+  HWND edit = dlg.edit.hwnd();
+  ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"abc"));
+  EXPECT_EQ(L"abc", TextOf(edit));  // default processing stored the text
+  EXPECT_NE(dlg.edit.seen.end(), std::find(dlg.edit.seen.begin(), dlg.edit.seen.end(), WM_SETTEXT));
+
+  dlg.edit.swallow = WM_SETTEXT;
+  ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"zzz"));
+  EXPECT_EQ(L"abc", TextOf(edit));  // handled by the object, so no default
+}
+
+TEST(SubclassedControl, ButtonClickStillReachesTheParentAsACommand) {
+  struct ClickDialog : BoundDialog {
+    using BoundDialog::BoundDialog;
+    int clicks = 0;
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+      if (msg == WM_COMMAND && LOWORD(wp) == kButtonId && HIWORD(wp) == BN_CLICKED) ++clicks;
+      return BoundDialog::OnMessage(msg, wp, lp, result);
+    }
+  } dlg(SimpleTemplate(WS_VISIBLE));
+  ASSERT_TRUE(dlg.Create(nullptr));
+  ::SendMessageW(dlg.button.hwnd(), BM_CLICK, 0, 0);
+  PumpPending();
+  EXPECT_EQ(1, dlg.clicks);
+  EXPECT_NE(dlg.button.seen.end(),
+            std::find(dlg.button.seen.begin(), dlg.button.seen.end(), UINT{BM_CLICK}));
+}
+
+TEST(SubclassedControl, DestroyedControlObjectStopsReceiving) {
+  BoundDialog dlg(SimpleTemplate(WS_VISIBLE));
+  ASSERT_TRUE(dlg.Create(nullptr));
+  HWND button = dlg.Item(kButtonId);
+  {
+    RecordingControl extra;
+    EXPECT_FALSE(extra.Subclass(button));  // already bound to dlg.button
+    dlg.button.Detach();
+    ASSERT_TRUE(extra.Subclass(button));
+    EXPECT_EQ(&extra, Window::FromHandle(button));
+  }
+  EXPECT_EQ(nullptr, Window::FromHandle(button));
+  // Still a working button after its object is gone.
+  ::SendMessageW(button, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"after"));
+  EXPECT_EQ(L"after", TextOf(button));
+}
+
+TEST(SubclassedControl, SubclassControlFailsForAMissingId) {
+  struct MissingDialog : Dialog {
+    using Dialog::Dialog;
+    RecordingControl ghost;
+    bool bound = true;
+    void DoDataExchange() override { bound = SubclassControl(999, ghost); }
+  } dlg(SimpleTemplate(WS_VISIBLE));
+  ASSERT_TRUE(dlg.Create(nullptr));
+  EXPECT_FALSE(dlg.bound);
+  EXPECT_EQ(nullptr, dlg.ghost.hwnd());
+}
+
+TEST(MessageLoopRun, RethrowsAnExceptionFromAWindowProcedureAfterLeavingIt) {
+  struct Throwing : Dialog {
+    using Dialog::Dialog;
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+      if (msg == WM_APP) throw std::logic_error("handler");
+      return Dialog::OnMessage(msg, wp, lp, result);
+    }
+  } dlg(SimpleTemplate(WS_VISIBLE));
+  ASSERT_TRUE(dlg.Create(nullptr));
+  ::PostMessageW(dlg.hwnd(), WM_APP, 0, 0);
+  EXPECT_THROW(MessageLoop::Run(), std::logic_error);
+  EXPECT_FALSE(HasPendingException());
+  EXPECT_TRUE(::IsWindow(dlg.hwnd()));  // the window itself survives
+}
+
+TEST(MessageLoopRun, ReturnsTheQuitCode) {
+  ::PostQuitMessage(5);
+  EXPECT_EQ(5, MessageLoop::Run());
+}
+
+}  // namespace
+}  // namespace verev::fw
