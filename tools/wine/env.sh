@@ -28,7 +28,9 @@ if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
   VEREV_XVFB_PID=$!
   for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
 fi
-wineserver -p
+# The server outlives this shell: keep it off our standard handles, or a pipe reading
+# them (`source env.sh | tee`, `$(...)`) would never see its end.
+wineserver -p </dev/null >/dev/null 2>&1
 
 verev_wine_stop() {
   wineserver -k 2>/dev/null
