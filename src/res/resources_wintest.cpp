@@ -48,21 +48,20 @@ struct DialogSpec {
   short cx, cy;
   WORD points;
   const char16_t* title;
-  size_t items;
 };
 
 constexpr DWORD kSkinned = DS_SETFONT | DS_FIXEDSYS | WS_POPUP | WS_SYSMENU;
 
 const DialogSpec kDialogs[] = {
-    {IDD_HALL, kSkinned | WS_VISIBLE, WS_EX_APPWINDOW, 389, 246, 9, u"", 5},
-    {IDD_MESSAGEBOX, kSkinned, 0, 186, 90, 8, u"", 0},
-    {IDD_UPDATE_PROGRESS, kSkinned, 0, 281, 71, 8, u"", 1},
-    {IDD_LOGIN, kSkinned, 0, 586, 407, 8, u"", 0},
-    {IDD_SETTINGS, DS_SETFONT | DS_FIXEDSYS | WS_POPUP, 0, 206, 233, 8, u"", 14},
-    {IDD_FAVOURITE, kSkinned | DS_MODALFRAME | WS_CAPTION, 0, 316, 97, 8, u"添加收藏", 6},
-    {IDD_NOTICE, kSkinned, 0, 196, 122, 8, u"", 4},
-    {IDD_ADD_ACCOUNT, kSkinned, 0, 189, 92, 8, u"", 3},
-    {IDD_CLIENT_DOWNLOAD, kSkinned, 0, 278, 85, 8, u"", 4},
+    {IDD_HALL, kSkinned | WS_VISIBLE, WS_EX_APPWINDOW, 389, 246, 9, u""},
+    {IDD_MESSAGEBOX, kSkinned, 0, 186, 90, 8, u""},
+    {IDD_UPDATE_PROGRESS, kSkinned, 0, 281, 71, 8, u""},
+    {IDD_LOGIN, kSkinned, 0, 586, 407, 8, u""},
+    {IDD_SETTINGS, DS_SETFONT | DS_FIXEDSYS | WS_POPUP, 0, 206, 233, 8, u""},
+    {IDD_FAVOURITE, kSkinned | DS_MODALFRAME | WS_CAPTION, 0, 316, 97, 8, u"添加收藏"},
+    {IDD_NOTICE, kSkinned, 0, 196, 122, 8, u""},
+    {IDD_ADD_ACCOUNT, kSkinned, 0, 189, 92, 8, u""},
+    {IDD_CLIENT_DOWNLOAD, kSkinned, 0, 278, 85, 8, u""},
 };
 
 // Style checks of a control: the bits under type_mask must equal type, every
@@ -134,6 +133,12 @@ const ItemSpec kItems[] = {
     {IDD_CLIENT_DOWNLOAD, IDC_DOWNLOAD_PROGRESS, u"msctls_progress32", u"", true, 10, 41, 258, 12, 0, 0, WS_VISIBLE, WS_BORDER},
 };
 
+size_t ExpectedItemCount(int dialog) {
+  size_t n = 0;
+  for (const auto& spec : kItems) n += spec.dialog == dialog ? 1 : 0;
+  return n;
+}
+
 std::optional<DialogTemplate> LoadTemplate(int id) {
   const auto bytes = ResourceBytes(RT_DIALOG, MAKEINTRESOURCEW(id));
   if (bytes.empty()) return std::nullopt;
@@ -178,7 +183,7 @@ TEST(DialogTemplates, HaveTheirFrameSizeAndFont) {
     ASSERT_TRUE(t->has_font);
     EXPECT_EQ(t->font_points, d.points);
     EXPECT_EQ(Utf8(t->font_face), "MS Shell Dlg");
-    EXPECT_EQ(t->items.size(), d.items);
+    EXPECT_EQ(t->items.size(), ExpectedItemCount(d.id)) << "the template and the control table disagree";
   }
 }
 
