@@ -281,6 +281,22 @@ struct IconDestroyer {
 };
 using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroyer>;
 
+struct GdiObjectDeleter {
+  void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
+};
+using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
+
+// Width of the icon's image as Windows chose it from the icon group.
+int IconWidth(HICON icon) {
+  ICONINFO info{};
+  if (!GetIconInfo(icon, &info)) return -1;
+  const UniqueBitmap mask(info.hbmMask);
+  const UniqueBitmap colour(info.hbmColor);
+  BITMAP bm{};
+  if (!GetObjectW(colour ? colour.get() : mask.get(), sizeof(bm), &bm)) return -1;
+  return bm.bmWidth;
+}
+
 TEST(Icons, LoadAtLargeAndSmallSize) {
   for (const int id : {IDR_MAINFRAME, IDI_FAVOURITE}) {
     EXPECT_FALSE(ResourceBytes(RT_GROUP_ICON, MAKEINTRESOURCEW(id)).empty()) << "icon " << id << " in language 2052";
@@ -288,13 +304,7 @@ TEST(Icons, LoadAtLargeAndSmallSize) {
       UniqueIcon icon(static_cast<HICON>(
           LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, 0)));
       ASSERT_TRUE(icon) << "icon " << id << " at " << size;
-      ICONINFO info{};
-      ASSERT_TRUE(GetIconInfo(icon.get(), &info));
-      BITMAP bm{};
-      GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bm), &bm);
-      EXPECT_EQ(bm.bmWidth, size) << "icon " << id;
-      if (info.hbmColor) DeleteObject(info.hbmColor);
-      DeleteObject(info.hbmMask);
+      EXPECT_EQ(IconWidth(icon.get()), size) << "icon " << id;
     }
   }
 }
