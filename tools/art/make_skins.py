@@ -286,9 +286,9 @@ def glyph_speaker(cv, cx, cy):
 
 
 def glyph_sound_on(cv, cx, cy):
-    glyph_speaker(cv, cx - 1, cy)
-    for r in (3.5, 6.5):
-        cv.arc((cx + 1 - r, cy - r, cx + 1 + r, cy + r), -50, 50, 1.6)
+    glyph_speaker(cv, cx - 2, cy)
+    for r in (3.2, 6.4):
+        cv.arc((cx + 0.5 - r, cy - r, cx + 0.5 + r, cy + r), -52, 52, 1.5)
 
 
 def glyph_sound_off(cv, cx, cy):
@@ -399,9 +399,9 @@ def tab_close_strip(tabs):
     for state in range(3):
         cell = Cell(backdrop)
         g = Canvas(w, h)
-        glyph_close(g, 6.5, 6.5, s=2.7, wd=1.5)
+        glyph_close(g, 6.5, 6.5, s=2.9, wd=1.6)
         if state == 0:
-            cell.add((88, 100, 120), g.mask())
+            cell.add((64, 78, 100), g.mask())
         else:
             disc = Canvas(w, h)
             disc.ellipse(1, 1, 12, 12)
@@ -817,9 +817,12 @@ def app_icon(size):
     vee = ic.cv()
     vee.polygon([(8 * u, 7 * u), (13.5 * u, 7 * u), (17 * u, 19 * u), (20.5 * u, 7 * u), (26 * u, 7 * u),
                  (19.5 * u, 25.5 * u), (14.5 * u, 25.5 * u)])
-    shadow = ImageChops.offset(vee.mask(), 0, max(1, int(u)))
+    shape = vee.mask()
+    shadow = ImageChops.offset(shape, 0, max(1, int(u)))
     ic.add((6, 20, 52), shadow)
-    ic.add(vgradient(s, s, GOLD_LIGHT, GOLD), vee.mask())
+    if s >= 48:
+        ic.add((110, 70, 16), shape.filter(ImageFilter.MaxFilter(3)))
+    ic.add(gold_gradient(s, s, int(7 * u), int(25.5 * u)), shape)
     return ic.img
 
 
