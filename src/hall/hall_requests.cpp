@@ -1,5 +1,7 @@
 #include "hall/hall_requests.h"
 
+#include <cstring>
+
 #include "hall/hall_messages.h"
 
 namespace verev::hall {
@@ -11,6 +13,15 @@ constexpr std::uintptr_t kVkF5 = 0x74;
 constexpr std::uintptr_t kCtrlD = 4;
 constexpr std::uint32_t kCtrlDKeyData = 0x0020;  // scan code 0x20, no flags
 }  // namespace
+
+std::optional<u16> RecordFromCopyData(const void* data, std::size_t bytes) {
+  if (!data) return std::nullopt;
+  const std::size_t units = bytes / sizeof(char16_t);
+  u16 record(units, u'\0');
+  std::memcpy(record.data(), data, units * sizeof(char16_t));  // the block need not be aligned
+  record.resize(record.find(u'\0') == u16::npos ? units : record.find(u'\0'));
+  return record;
+}
 
 u16 CloseAccountPrompt(u16view record) {
   return u"确定要退出账号：" + u16(record) + u" ?";

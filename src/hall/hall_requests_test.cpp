@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "hall/hall_messages.h"
 
 namespace verev::hall {
@@ -74,6 +76,39 @@ TEST(HallRequests, PromptsAndMessageNumbers) {
   EXPECT_EQ(WM_HALL_FRAMEREADY, 0x402u);
   EXPECT_EQ(WM_GAME_MUTE, 0x405u);
   EXPECT_EQ(WM_GAME_RELOADKEYS, 0x407u);
+}
+
+}  // namespace
+}  // namespace verev::hall
+
+namespace verev::hall {
+namespace {
+
+TEST(HallRequests, RecordFromCopyDataNeverReadsPastTheDeclaredSize) {
+  const char16_t block[] = u"3服-一区-alice\0tail";  // 11 units, NUL, 4 units, NUL
+  struct Case {
+    const char* name;
+    const void* data;
+    std::size_t bytes;
+    std::optional<u16> record;
+  };
+  const Case cases[] = {
+      {"terminated", block, sizeof(block), u16(u"3服-一区-alice")},
+      {"terminator exactly at the end", block, 12 * 2, u16(u"3服-一区-alice")},
+      {"no terminator within the block", block, 5 * 2, u16(u"3服-一区")},
+      {"odd byte count drops the half unit", block, 5 * 2 + 1, u16(u"3服-一区")},
+      {"empty block", block, 0, u16()},
+      {"one byte", block, 1, u16()},
+      {"no data", nullptr, 40, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RecordFromCopyData(c.data, c.bytes), c.record) << c.name;
+}
+
+TEST(HallRequests, RecordFromCopyDataAcceptsAnUnalignedBlock) {
+  alignas(4) unsigned char raw[16] = {};
+  const char16_t text[] = u"ab";
+  std::memcpy(raw + 1, text, sizeof(text));
+  EXPECT_EQ(RecordFromCopyData(raw + 1, sizeof(text)), std::optional<u16>(u"ab"));
 }
 
 }  // namespace
