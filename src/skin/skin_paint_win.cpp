@@ -1,0 +1,70 @@
+#include "skin/skin_paint_win.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "skin/skin_image_win.h"
+
+namespace verev::skin {
+
+MemoryCanvas::MemoryCanvas(HDC compatible, int w, int h) : w_(w), h_(h) {
+  if (w <= 0 || h <= 0) return;
+  dc_.reset(::CreateCompatibleDC(compatible));
+  // The screen's format, not the target's: a target that is itself a memory DC
+  // may still hold its 1 x 1 monochrome default bitmap.
+  fw::WindowDC screen(nullptr);
+  bitmap_.reset(::CreateCompatibleBitmap(screen.get(), w, h));
+  if (dc_ && bitmap_) select_.emplace(dc_.get(), bitmap_.get());
+}
+
+void MemoryCanvas::CopyTo(HDC target) const {
+  if (select_) ::BitBlt(target, 0, 0, w_, h_, dc_.get(), 0, 0, SRCCOPY);
+}
+
+void PaintParentBackground(HWND child, HDC dc) {
+  HWND parent = ::GetParent(child);
+  if (!parent) return;
+  RECT rc{}, rp{};
+  ::GetWindowRect(child, &rc);
+  ::GetWindowRect(parent, &rp);
+  POINT old{};
+  ::SetWindowOrgEx(dc, rc.left - rp.left, rc.top - rp.top, &old);
+  ::SendMessageW(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  ::SetWindowOrgEx(dc, old.x, old.y, nullptr);
+}
+
+fw::UniqueBitmap CopyBitmap(HBITMAP source) {
+  const SIZE size = BitmapSize(source);
+  if (size.cx <= 0 || size.cy <= 0) return {};
+  fw::WindowDC screen(nullptr);
+  fw::UniqueDC from(::CreateCompatibleDC(screen.get()));
+  fw::UniqueDC to(::CreateCompatibleDC(screen.get()));
+  fw::UniqueBitmap copy(::CreateCompatibleBitmap(screen.get(), size.cx, size.cy));
+  if (!from || !to || !copy) return {};
+  fw::SelectScope selectFrom(from.get(), source);
+  fw::SelectScope selectTo(to.get(), copy.get());
+  ::BitBlt(to.get(), 0, 0, size.cx, size.cy, from.get(), 0, 0, SRCCOPY);
+  return copy;
+}
+
+fw::UniqueImageList MakeKeyedImageList(HBITMAP strip, int count) {
+  const SIZE size = BitmapSize(strip);
+  if (count <= 0 || size.cx / count <= 0 || size.cy <= 0) return {};
+  fw::UniqueImageList list(
+      ::ImageList_Create(size.cx / count, size.cy, ILC_COLOR24 | ILC_MASK, count, 0));
+  fw::UniqueBitmap scratch = CopyBitmap(strip);
+  if (!list || !scratch) return {};
+  ::ImageList_AddMasked(list.get(), scratch.get(), kSkinKey);
+  return list;
+}
+
+std::wstring WindowText(HWND hwnd) {
+  const int length = ::GetWindowTextLengthW(hwnd);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int got = ::GetWindowTextW(hwnd, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(got < 0 ? 0 : got));
+  return text;
+}
+
+}  // namespace verev::skin
