@@ -167,10 +167,6 @@ def scale_mask(m, alpha):
     return m.point(lambda v: int(round(v * alpha)))
 
 
-def subtract_mask(a, b):
-    return ImageChops.subtract(a, b)
-
-
 class Cell:
     """One keyed picture: layers blended onto a backdrop; outside = key colour."""
 
@@ -307,9 +303,7 @@ def button_cells(w, h, glyph, hover_fill, pressed_fill, pad=(2, 2, 2, 3), radius
             bg = Canvas(w, h)
             bg.rrect(x0, t0, x1, b1, radius)
             fill, opacity = hover_fill if state == 1 else pressed_fill
-            cell.add(fill, bg.mask(), opacity)
-            # Keep the full plate: its faint parts still belong to the button.
-            cell.cover = ImageChops.lighter(cell.cover, bg.mask())
+            cell.add(fill, bg.mask(), opacity)  # a faint plate still belongs to the button
             edge = Canvas(w, h)
             edge.rrect(x0, t0, x1, b1, radius)
             edge.rrect(x0 + 1, t0 + 1, x1 - 1, b1 - 1, max(0, radius - 1), fill=0)
@@ -479,14 +473,13 @@ def notice_close_small():
 def notice_close_text():
     """54 x 22 button with the text "关闭" on the picture notice's header (at y 1)."""
     w, h = 54, 22
-    fills = [((18, 54, 110), 0.55), ((WHITE), 0.28), ((6, 24, 56), 0.7), ((90, 100, 115), 0.5)]
+    fills = [((18, 54, 110), 0.55), (WHITE, 0.28), ((6, 24, 56), 0.7), ((90, 100, 115), 0.5)]
     cells = []
     for state, (fill, opacity) in enumerate(fills):
         cell = Cell(notice_header(w, h + 1).crop((0, 1, w, h + 1)))
         plate = Canvas(w, h)
         plate.rrect(2, 2, w - 2, h - 2, 4)
         cell.add(fill, plate.mask(), opacity)
-        cell.cover = ImageChops.lighter(cell.cover, plate.mask())
         t = Canvas(w, h)
         d = 0.5 if state == 2 else 0
         t.text((w / 2 + d, h / 2 + d), "关闭", "cjk", 12)
@@ -519,8 +512,7 @@ def progress_fill(track):
     shine.rrect(6, 5, w - 6, 10, 2.5)
     cell.add(WHITE, shine.mask(), 0.35, counts=False)
     # Only the bar itself is opaque: the track shows through around it.
-    out = cell.done(threshold=128)
-    return out
+    return cell.done(threshold=128)
 
 
 # --- dialog and notice backgrounds ---------------------------------------------------
@@ -786,8 +778,7 @@ class IconCanvas:
         self.img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
 
     def cv(self):
-        c = Canvas(self.size, self.size)
-        return c
+        return Canvas(self.size, self.size)
 
     def add(self, fill, mask):
         layer = Image.new("RGBA", (self.size, self.size), (0, 0, 0, 0))
@@ -940,9 +931,11 @@ def icons_rc():
 
 
 def write(path, data):
+    """Text is written as UTF-8 with LF line ends whatever the platform."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    mode = "wb" if isinstance(data, bytes) else "w"
-    with open(path, mode, **({} if mode == "wb" else {"encoding": "utf-8", "newline": "\n"})) as f:
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(path, "wb") as f:
         f.write(data)
 
 

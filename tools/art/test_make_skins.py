@@ -153,6 +153,15 @@ class KeyColour(unittest.TestCase):
         keys = key_pixels(skin(146).convert("RGB"))
         self.assertTrue({(0, 0), (159, 0), (0, 211), (159, 211)} <= keys)
 
+    def test_a_drawn_magenta_pixel_stays_visible(self):
+        cell = make_skins.Cell(Image.new("RGB", (8, 8), (10, 20, 30)))
+        shape = Image.new("L", (8, 8), 0)
+        shape.paste(255, (2, 2, 6, 6))
+        cell.add(KEY, shape)
+        keys = key_pixels(cell.done())
+        self.assertEqual(len(keys), 64 - 16)
+        self.assertNotIn((3, 3), keys)
+
     def test_progress_fill_sits_inside_the_track(self):
         track_keys = key_pixels(skin(152).convert("RGB"))
         fill_keys = key_pixels(skin(153).convert("RGB"))
