@@ -49,8 +49,11 @@ bool MessageLoop::PreTranslate(MSG& msg) {
     if (!::IsWindow(h)) return true;  // the target went away while being asked
   }
   if (!IsInputMessage(msg.message)) return false;
+  // Only a dialog of this thread: a window placed inside another process's
+  // dialog (SetParent across processes) must not drive that dialog's keys.
   HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
-  return root && IsDialogWindow(root) && ::IsDialogMessageW(root, &msg);
+  if (!root || ::GetWindowThreadProcessId(root, nullptr) != ::GetCurrentThreadId()) return false;
+  return IsDialogWindow(root) && ::IsDialogMessageW(root, &msg);
 }
 
 bool MessageLoop::PumpOne(int& quitCode) {

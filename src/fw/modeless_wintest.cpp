@@ -278,3 +278,63 @@ TEST(MessageLoopRun, ReturnsTheQuitCode) {
 
 }  // namespace
 }  // namespace verev::fw
+
+namespace verev::fw {
+namespace {
+
+INT_PTR CALLBACK RecordCancelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL) ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 1);
+  return FALSE;
+}
+
+// A dialog without a framework object (as a message dialog of a hosted page).
+HWND PlainDialog(HWND owner) {
+  static const std::vector<std::uint8_t> tmpl = testing::SimpleTemplate(WS_VISIBLE);
+  return ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr),
+                                      reinterpret_cast<const DLGTEMPLATE*>(tmpl.data()), owner,
+                                      &RecordCancelProc, 0);
+}
+
+TEST(PreTranslate, PlainDialogOfThisThreadGetsItsKeyHandling) {
+  HWND dlg = PlainDialog(nullptr);
+  ASSERT_NE(nullptr, dlg);
+  MSG msg{::GetDlgItem(dlg, testing::kEditId), WM_KEYDOWN, VK_ESCAPE, 0x00010001, 0, {}};
+  EXPECT_TRUE(MessageLoop::PreTranslate(msg));
+  PumpPending();
+  EXPECT_EQ(1, ::GetWindowLongPtrW(dlg, GWLP_USERDATA));
+  ::DestroyWindow(dlg);
+}
+
+// A window of ours inside a dialog of another thread (as a game frame placed in
+// the hall of another process) must not drive that dialog: Esc would cancel it.
+TEST(PreTranslate, DialogOfAnotherThreadIsNotDrivenByOurKeys) {
+  HWND foreign = nullptr;
+  HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread other([&] {
+    foreign = PlainDialog(nullptr);
+    ::SetEvent(ready);
+    while (::MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+      MSG m;
+      while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&m);
+    }
+    ::DestroyWindow(foreign);
+  });
+  ::WaitForSingleObject(ready, 5000);
+  ASSERT_NE(nullptr, foreign);
+  HWND child = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, foreign,
+                                 nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, child);
+  MSG msg{child, WM_KEYDOWN, VK_ESCAPE, 0x00010001, 0, {}};
+  EXPECT_FALSE(MessageLoop::PreTranslate(msg));
+  ::DestroyWindow(child);
+  ::Sleep(50);
+  EXPECT_EQ(0, ::GetWindowLongPtrW(foreign, GWLP_USERDATA));
+  ::SetEvent(done);
+  other.join();
+  ::CloseHandle(ready);
+  ::CloseHandle(done);
+}
+
+}  // namespace
+}  // namespace verev::fw
