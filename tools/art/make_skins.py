@@ -96,6 +96,8 @@ def title_colour(y):
         return OUTLINE
     if y == 1:
         return TITLE_HILITE
+    if y == TITLE_HEIGHT - 1:
+        return mix(TITLE_BOTTOM, OUTLINE, 0.6)  # a crisp lower edge of the band
     return mix(TITLE_TOP, TITLE_BOTTOM, (y - 2) / (TITLE_HEIGHT - 3))
 
 
@@ -224,10 +226,8 @@ def frame_skin(body, side):
                 c = title_colour(y)
             elif x < b or x >= w - b or y >= h - b:
                 c = side
-            elif y == TITLE_HEIGHT:
-                c = darken(side, 0.08) if body != BODY_DARK else side
             else:
-                c = body
+                c = body  # uniform: the centre is stretched both ways
             if x == 0 or x == w - 1 or y == h - 1:
                 c = OUTLINE
             px[x, y] = c

@@ -125,6 +125,21 @@ class KeyColour(unittest.TestCase):
                 mirrored = {(29 - x, y) for x, y in keys}
                 self.assertEqual(keys, mirrored)
 
+    def test_frames_are_uniform_where_they_are_stretched(self):
+        # Nine-grid with 4-pixel borders under a 30-pixel title band: the top and
+        # bottom edges stretch sideways, the side edges downwards, the centre both.
+        for i in (131, 134):
+            img = skin(i).convert("RGB")
+            px = img.load()
+            with self.subTest(id=i, piece="top and bottom edges"):
+                for y in list(range(30)) + list(range(47, 51)):
+                    self.assertEqual(len({px[x, y] for x in range(4, 26)}), 1, "row %d" % y)
+            with self.subTest(id=i, piece="side edges"):
+                for x in list(range(4)) + list(range(26, 30)):
+                    self.assertEqual(len({px[x, y] for y in range(30, 47)}), 1, "column %d" % x)
+            with self.subTest(id=i, piece="centre"):
+                self.assertEqual(img.crop((4, 30, 26, 47)).getcolors(), [(22 * 17, px[4, 30])])
+
     def test_shaped_buttons_are_transparent_around_an_opaque_middle(self):
         for i, plated in SHAPED_STRIPS.items():
             for k, c in enumerate(cells(i)):
