@@ -121,18 +121,24 @@ TEST_F(EchoWindowTest, ClicksAtClientPointsPostedAndReal) {
 
 TEST_F(EchoWindowTest, CopyDataCarriesUtf16TextAndReturnsTheReceiversAnswer) {
   struct Case {
-    CopyData data;
+    ULONG_PTR tag;
+    const wchar_t* text;
+    bool withTerminator;
     LRESULT answer;  // echo_window answers the byte count it received
-    std::wstring line;
+    const wchar_t* line;
   };
   const Case cases[] = {
-      {{.tag = 0, .text = L"12服-二区-player7"}, 30, L"copydata tag=0 bytes=30 text=12服-二区-player7"},
-      {{.tag = 5, .text = L"abc", .withTerminator = false}, 6, L"copydata tag=5 bytes=6 text=abc"},
-      {{.tag = 0, .text = L""}, 2, L"copydata tag=0 bytes=2 text="},
+      {0, L"12服-二区-player7", true, 30, L"copydata tag=0 bytes=30 text=12服-二区-player7"},
+      {5, L"abc", false, 6, L"copydata tag=5 bytes=6 text=abc"},
+      {0, L"", true, 2, L"copydata tag=0 bytes=2 text="},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Narrow(c.line));
-    EXPECT_EQ(SendCopyData(window_, c.data), std::optional<LRESULT>(c.answer));
+    CopyData data;
+    data.tag = c.tag;
+    data.text = c.text;
+    data.withTerminator = c.withTerminator;
+    EXPECT_EQ(SendCopyData(window_, data), std::optional<LRESULT>(c.answer));
     EXPECT_EQ(CountLines(c.line), 1) << Narrow(Log());  // sent: logged before the answer
   }
 }
