@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "fw/control_win.h"
 #include "fw/testing_win.h"
@@ -251,6 +253,104 @@ TEST(DialogModal, ExceptionInAHandlerEndsTheLoopAndIsRethrownByDoModal) {
   EXPECT_EQ(nullptr, dlg.hwnd());
   EXPECT_TRUE(::IsWindowEnabled(owner.get()));
   EXPECT_FALSE(HasPendingException());
+}
+
+}  // namespace
+}  // namespace verev::fw
+
+namespace verev::fw {
+namespace {
+
+// The messages a modal dialog sees from initialisation to its end, in order,
+// with the owner's state at the moment the window is destroyed.
+TEST(DialogModal, MessageSequenceAndOwnerEnabledBeforeDestruction) {
+  struct Sequence : Dialog {
+    using Dialog::Dialog;
+    std::vector<testing::RecordedMessage> log;
+    BOOL ownerEnabledAtDestroy = -1;
+    BOOL OnInitDialog() override {
+      log.push_back({hwnd(), WM_INITDIALOG, 0});
+      return Dialog::OnInitDialog();
+    }
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+      // Focus notifications of the edit control are not part of the sequence.
+      if (msg == WM_COMMAND && HIWORD(wp) != 0) return Dialog::OnMessage(msg, wp, lp, result);
+      // Shown when the loop first goes idle; answer with the OK command.
+      if (msg == WM_SHOWWINDOW && wp) ::PostMessageW(hwnd(), WM_COMMAND, IDOK, 0);
+      if (msg == WM_SHOWWINDOW || msg == WM_COMMAND || msg == WM_DESTROY || msg == WM_NCDESTROY)
+        log.push_back({hwnd(), msg, msg == WM_DESTROY || msg == WM_NCDESTROY ? 0 : wp});
+      if (msg == WM_DESTROY) ownerEnabledAtDestroy = ::IsWindowEnabled(::GetWindow(hwnd(), GW_OWNER));
+      return Dialog::OnMessage(msg, wp, lp, result);
+    }
+  };
+  OwnerWindow owner;
+  Sequence dlg(SimpleTemplate(), owner.get());
+  dlg.log.reserve(8);
+  EXPECT_EQ(IDOK, dlg.DoModal());
+  std::string seen;
+  for (const auto& m : dlg.log) seen += std::to_string(m.msg) + "/" + std::to_string(m.wp) + " ";
+  ASSERT_EQ(5u, dlg.log.size()) << seen;
+  HWND h = dlg.log[0].hwnd;
+  const std::vector<testing::RecordedMessage> expected = {
+      {h, WM_INITDIALOG, 0}, {h, WM_SHOWWINDOW, TRUE}, {h, WM_COMMAND, IDOK},
+      {h, WM_DESTROY, 0},    {h, WM_NCDESTROY, 0}};
+  EXPECT_EQ(expected, dlg.log);
+  EXPECT_EQ(TRUE, dlg.ownerEnabledAtDestroy);
+  EXPECT_FALSE(::IsWindow(h));
+}
+
+// What a skinned dialog relies on: its handlers' results reach the sender,
+// including messages whose result is not a plain BOOL for a dialog procedure.
+struct ResultDialog : Dialog {
+  using Dialog::Dialog;
+  HBRUSH brush = ::CreateSolidBrush(RGB(255, 0, 255));
+  ~ResultDialog() override { ::DeleteObject(brush); }
+  bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+    switch (msg) {
+      case WM_NCHITTEST:
+        // Default first, then turn the client area into a caption.
+        result = DefaultProc(msg, wp, lp);
+        if (result == HTCLIENT) result = HTCAPTION;
+        return true;
+      case WM_CTLCOLORSTATIC:
+        result = reinterpret_cast<LRESULT>(brush);
+        return true;
+      case WM_ERASEBKGND:
+        result = 1234;
+        return true;
+      case WM_APP:
+        result = 0x12345678;
+        return true;
+      default:
+        return Dialog::OnMessage(msg, wp, lp, result);
+    }
+  }
+};
+
+TEST(DialogMessages, HandlerResultsReachTheSender) {
+  ResultDialog dlg(SimpleTemplate(WS_VISIBLE));
+  ASSERT_TRUE(dlg.Create(nullptr));
+  RECT client{};
+  ::GetClientRect(dlg.hwnd(), &client);
+  POINT inside{client.right / 2, client.bottom - 2};
+  ::ClientToScreen(dlg.hwnd(), &inside);
+  EXPECT_EQ(HTCAPTION, dlg.Send(WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)));
+  // Outside the window the default answer is kept.
+  EXPECT_EQ(HTNOWHERE, dlg.Send(WM_NCHITTEST, 0, MAKELPARAM(-30000 & 0xFFFF, -30000 & 0xFFFF)));
+  EXPECT_EQ(reinterpret_cast<LRESULT>(dlg.brush), dlg.Send(WM_CTLCOLORSTATIC, 0, 0));
+  EXPECT_EQ(1234, dlg.Send(WM_ERASEBKGND, 0, 0));
+  EXPECT_EQ(0x12345678, dlg.Send(WM_APP));
+}
+
+TEST(DialogMessages, UnhandledMessagesGetTheDialogDefaults) {
+  ProbeDialog dlg(SimpleTemplate(WS_VISIBLE), nullptr);
+  ASSERT_TRUE(dlg.Create(nullptr));
+  // DM_GETDEFID is answered by the dialog manager: DC_HASDEFID with IDOK.
+  EXPECT_EQ(MAKELRESULT(IDOK, DC_HASDEFID), dlg.Send(DM_GETDEFID));
+  ::SetWindowTextW(dlg.hwnd(), L"renamed");
+  wchar_t text[32] = {};
+  ::GetWindowTextW(dlg.hwnd(), text, 32);
+  EXPECT_STREQ(L"renamed", text);
 }
 
 }  // namespace
