@@ -754,10 +754,11 @@ def login_background():
     plaque(art)
 
     sil = login_silhouette(w, h)
-    shadow_alpha = scale_mask(ImageChops.offset(sil, 0, 8).filter(ImageFilter.GaussianBlur(10)), 0.6)
-    # The faint tail of the blur is dropped: a system that cannot blend alpha
-    # would show it as a hard dark band.
-    shadow_alpha = shadow_alpha.point(lambda v: 0 if v < 8 else v)
+    shadow_alpha = scale_mask(ImageChops.offset(sil, 0, 6).filter(ImageFilter.GaussianBlur(8)), 0.6)
+    # The faint tail of the blur is dropped: where layered windows are not blended
+    # (Wine without a compositor) every partly transparent pixel shows as solid
+    # shadow colour, so a long tail would become a thick dark band.
+    shadow_alpha = shadow_alpha.point(lambda v: 0 if v < 20 else v)
     shadow = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     shadow.putalpha(shadow_alpha)
     picture = art.convert("RGBA")
