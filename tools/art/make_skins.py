@@ -457,7 +457,7 @@ def notice_close_small():
     w, h = 36, 14
     cells = []
     for state in range(4):
-        cell = Cell(notice_header(w, h + 3).crop((0, 3, w, h + 3)))
+        cell = Cell(notice_header(w, NOTICE_HEADER).crop((0, 3, w, h + 3)))
         if state in (1, 2):
             plate = Canvas(w, h)
             plate.rrect(6, 0, w - 6, h, 3)
@@ -476,7 +476,7 @@ def notice_close_text():
     fills = [((18, 54, 110), 0.55), (WHITE, 0.28), ((6, 24, 56), 0.7), ((90, 100, 115), 0.5)]
     cells = []
     for state, (fill, opacity) in enumerate(fills):
-        cell = Cell(notice_header(w, h + 1).crop((0, 1, w, h + 1)))
+        cell = Cell(notice_header(w, PICTURE_HEADER).crop((0, 1, w, h + 1)))
         plate = Canvas(w, h)
         plate.rrect(2, 2, w - 2, h - 2, 4)
         cell.add(fill, plate.mask(), opacity)
@@ -516,6 +516,10 @@ def progress_fill(track):
 
 
 # --- dialog and notice backgrounds ---------------------------------------------------
+NOTICE_HEADER = 36   # header band of the notice backgrounds 143 and 147
+PICTURE_HEADER = 23  # header band of the picture notice 146
+
+
 def notice_header(w, h):
     return vgradient(w, h, (84, 152, 230), (38, 100, 184))
 
@@ -547,7 +551,7 @@ def brand(img, xy, size, colour=WHITE):
 
 def notice_background(w, h, with_picture):
     img = Image.new("RGB", (w, h), BODY_LIGHT)
-    header = 36
+    header = NOTICE_HEADER
     img.paste(notice_header(w, header), (0, 0))
     d = ImageDraw.Draw(img)
     d.line([(0, header), (w, header)], fill=(24, 72, 146))
@@ -566,10 +570,10 @@ def picture_notice_background():
     """160 x 212; shown with the key colour cut out, so all four corners are round."""
     w, h = 160, 212
     img = Image.new("RGB", (w, h), (236, 242, 250))
-    img.paste(notice_header(w, 23), (0, 0))
+    img.paste(notice_header(w, PICTURE_HEADER), (0, 0))
     brand(img, (8, 12), 12)
     d = ImageDraw.Draw(img)
-    d.line([(0, 23), (w, 23)], fill=(24, 72, 146))
+    d.line([(0, PICTURE_HEADER), (w, PICTURE_HEADER)], fill=(24, 72, 146))
     return outline_frame(img, 5, corners="all")
 
 
