@@ -1,0 +1,196 @@
+// Game processes for real: echo_window.exe plays a game process (it shows a
+// window and closes on SC_CLOSE). The test plays the game side of the talk by
+// naming that process's window as the sender of each account record.
+#include "hall/hall_tabs_win.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hall/hall_layout.h"
+
+namespace verev::hall {
+namespace {
+
+std::wstring BesideThisProgram(const wchar_t* name) {
+  wchar_t exe[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring path(exe);
+  return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
+}
+
+struct Search {
+  DWORD pid;
+  HWND found;
+};
+
+BOOL CALLBACK FindVisibleWindowOf(HWND h, LPARAM lp) {
+  auto* s = reinterpret_cast<Search*>(lp);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(h, &pid);
+  if (pid != s->pid || !::IsWindowVisible(h)) return TRUE;
+  s->found = h;
+  return FALSE;
+}
+
+HWND WaitForWindowOf(DWORD pid) {
+  for (int i = 0; i < 100; ++i) {
+    Search s{pid, nullptr};
+    ::EnumWindows(FindVisibleWindowOf, reinterpret_cast<LPARAM>(&s));
+    if (s.found) return s.found;
+    ::Sleep(50);
+  }
+  return nullptr;
+}
+
+bool ProcessEnds(DWORD pid, DWORD ms) {
+  fw::UniqueHandle h(::OpenProcess(SYNCHRONIZE, FALSE, pid));
+  return !h || ::WaitForSingleObject(h.get(), ms) == WAIT_OBJECT_0;
+}
+
+class HallTabsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::wstring echo = BesideThisProgram(L"echo_window.exe");
+    if (::GetFileAttributesW(echo.c_str()) == INVALID_FILE_ATTRIBUTES)
+      GTEST_FAIL() << "echo_window.exe must be built beside this program";
+    hall_ = ::CreateWindowExW(0, L"STATIC", L"hall", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                              nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(hall_);
+    tabs_ = std::make_unique<HallTabs>(hall_, echo);
+  }
+  void TearDown() override {
+    for (DWORD pid : started_) {
+      fw::UniqueHandle h(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+      if (h) {
+        ::TerminateProcess(h.get(), 0);
+        ::WaitForSingleObject(h.get(), 5000);
+      }
+    }
+    tabs_.reset();
+    if (hall_) ::DestroyWindow(hall_);
+  }
+
+  // Starts a game process and returns its window.
+  HWND StartGame() {
+    if (!tabs_->StartTabProcess()) return nullptr;
+    const DWORD pid = tabs_->model().PendingProcesses().back();
+    started_.push_back(pid);
+    return WaitForWindowOf(pid);
+  }
+
+  BOOL SendRecord(HWND sender, const std::u16string& record) {
+    COPYDATASTRUCT cds{};
+    cds.cbData = static_cast<DWORD>((record.size() + 1) * sizeof(char16_t));
+    cds.lpData = const_cast<char16_t*>(record.c_str());
+    return tabs_->OnCopyData(reinterpret_cast<WPARAM>(sender), &cds);
+  }
+
+  bool PollUntil(bool (*done)(const TabModel&), bool* idle = nullptr) {
+    for (int i = 0; i < 100; ++i) {
+      const bool nothingLeft = tabs_->PollProcesses();
+      if (idle) *idle = nothingLeft;
+      if (done(tabs_->model())) return true;
+      ::Sleep(50);
+    }
+    return false;
+  }
+
+  HWND hall_ = nullptr;
+  std::unique_ptr<HallTabs> tabs_;
+  std::vector<DWORD> started_;
+};
+
+TEST_F(HallTabsTest, FramesTakeTheRecordsOfTheirOwnProcesses) {
+  HWND a = StartGame();
+  HWND b = StartGame();
+  ASSERT_TRUE(a && b);
+  EXPECT_TRUE(SendRecord(b, u"2服-一区-bob"));
+  EXPECT_TRUE(SendRecord(a, u"1服-一区-alice"));
+  EXPECT_FALSE(SendRecord(b, u"1服-一区-alice"));
+
+  tabs_->AddFrame(a, nullptr);
+  tabs_->AddFrame(b, nullptr);
+  ASSERT_EQ(tabs_->model().Count(), 2u);
+  EXPECT_EQ(tabs_->model().Caption(0), u"1服-一区-alice");
+  EXPECT_EQ(tabs_->model().Caption(1), u"2服-一区-bob");
+  EXPECT_FALSE(tabs_->model().HasPending());
+
+  // The newest frame is selected and the others hidden; a frame shows itself
+  // once its page has loaded, and from then on the hall places it.
+  EXPECT_EQ(tabs_->model().Selected(), 1u);
+  EXPECT_FALSE(::IsWindowVisible(a));
+  tabs_->ShowSelected(nullptr);
+  EXPECT_TRUE(::IsWindowVisible(b));
+  EXPECT_FALSE(::IsWindowVisible(a));
+  RECT r{};
+  ::GetWindowRect(b, &r);
+  const Rect area = TabArea({0, 0, 800, 600});
+  EXPECT_EQ(r.left, area.left);
+  EXPECT_EQ(r.top, area.top);
+  EXPECT_EQ(r.right, area.right);
+  EXPECT_EQ(r.bottom, area.bottom);
+}
+
+TEST_F(HallTabsTest, AGameThatEndsBeforeItsFrameGivesItsAccountBack) {
+  HWND a = StartGame();
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(SendRecord(a, u"1服-一区-alice"));
+  const DWORD pid = started_.back();
+  fw::UniqueHandle h(::OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+  ASSERT_TRUE(h);
+  ::TerminateProcess(h.get(), 3);
+  bool idle = false;
+  EXPECT_TRUE(PollUntil([](const TabModel& m) { return !m.HasPending(); }, &idle));
+  EXPECT_TRUE(idle);  // nothing left: the hall would end
+
+  HWND again = StartGame();
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(SendRecord(again, u"1服-一区-alice"));
+}
+
+TEST_F(HallTabsTest, ALivingGameStillHoldsItsAccount) {
+  HWND a = StartGame();
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(SendRecord(a, u"1服-一区-alice"));
+  EXPECT_FALSE(tabs_->PollProcesses());
+  HWND b = StartGame();
+  ASSERT_TRUE(b);
+  EXPECT_FALSE(SendRecord(b, u"1服-一区-alice"));
+}
+
+TEST_F(HallTabsTest, ClosingATabClosesItsGameAndShowsTheNext) {
+  HWND a = StartGame();
+  HWND b = StartGame();
+  ASSERT_TRUE(a && b);
+  SendRecord(a, u"a");
+  SendRecord(b, u"b");
+  tabs_->AddFrame(a, nullptr);
+  tabs_->AddFrame(b, nullptr);
+  ASSERT_TRUE(tabs_->model().Select(0));
+  tabs_->CloseTab(0, nullptr);
+  EXPECT_TRUE(ProcessEnds(started_[0], 5000));  // it got SC_CLOSE and closed
+  ASSERT_EQ(tabs_->model().Count(), 1u);
+  EXPECT_EQ(tabs_->FrameOf(0), b);
+  EXPECT_EQ(tabs_->model().Caption(0), u"b");
+  EXPECT_TRUE(::IsWindowVisible(b));
+  // Its account is free again.
+  HWND c = StartGame();
+  ASSERT_TRUE(c);
+  EXPECT_TRUE(SendRecord(c, u"a"));
+}
+
+TEST_F(HallTabsTest, EndingAllGamesEndsTabsAndGamesStillAtTheirLogin) {
+  HWND a = StartGame();
+  HWND b = StartGame();
+  ASSERT_TRUE(a && b);
+  tabs_->AddFrame(a, nullptr);
+  tabs_->EndAllGames();
+  EXPECT_TRUE(ProcessEnds(started_[0], 5000));
+  EXPECT_TRUE(ProcessEnds(started_[1], 5000));
+}
+
+}  // namespace
+}  // namespace verev::hall
