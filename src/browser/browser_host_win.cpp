@@ -57,6 +57,8 @@ void BrowserHost::Destroy() {
   if (object_) {
     ComPtr<IOleInPlaceObject> inPlace;
     if (SUCCEEDED(object_.As(&inPlace))) inPlace->InPlaceDeactivate();
+    // Wine's control deactivates without telling the site (OnInPlaceDeactivate).
+    site_->SetInPlaceActive(false);
     object_->Close(OLECLOSE_NOSAVE);
     object_->SetClientSite(nullptr);
   }

@@ -64,7 +64,9 @@ class BrowserSite : public SiteUnknown {
   static Microsoft::WRL::ComPtr<T> Make(HWND container, BrowserClient& client) {
     auto owned = std::make_unique<T>(container, client);
     Microsoft::WRL::ComPtr<T> site;
-    site.Attach(owned.release());
+    // Not Attach: mingw-w64's ComPtr::Attach adds a reference (the real one does
+    // not), which would keep every site alive for good.
+    *site.GetAddressOf() = owned.release();
     return site;
   }
 
