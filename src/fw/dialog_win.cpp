@@ -103,6 +103,7 @@ BOOL Dialog::HandleInitDialog(HWND hwnd) {
   {
     std::lock_guard lock(endMutex_);
     liveHwnd_ = hwnd;
+    uiThread_ = ::GetCurrentThreadId();
   }
   RECT before{};
   ::GetWindowRect(hwnd, &before);
@@ -144,12 +145,14 @@ bool Dialog::SubclassControl(int id, Control& control) {
   return control.Subclass(item);
 }
 
+bool Dialog::OnFrameworkMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
+  if (msg != EndDialogMessage()) return false;
+  TakeEndRequest(false);
+  result = 0;
+  return true;
+}
+
 bool Dialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-  if (msg == EndDialogMessage()) {
-    TakeEndRequest();
-    result = 0;
-    return true;
-  }
   if (msg == WM_COMMAND && HIWORD(wp) <= 1) {  // click, menu or accelerator
     (void)lp;
     if (LOWORD(wp) == IDOK) {
@@ -169,6 +172,7 @@ bool Dialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
 void Dialog::OnFinalMessage() {
   std::lock_guard lock(endMutex_);
   liveHwnd_ = nullptr;
+  uiThread_ = 0;
 }
 
 bool Dialog::PreTranslateMessage(MSG& msg) {
@@ -179,11 +183,22 @@ bool Dialog::PreTranslateMessage(MSG& msg) {
 }
 
 void Dialog::EndDialog(INT_PTR result) {
+  {
+    std::unique_lock lock(endMutex_);
+    if (liveHwnd_ && uiThread_ != ::GetCurrentThreadId()) {
+      lock.unlock();
+      PostEndDialog(result);
+      return;
+    }
+  }
   result_ = result;
   if (inModalLoop_) {
     continueModal_ = false;
     return;
   }
+  // The dialog manager shows a WS_VISIBLE template after initialisation, so an
+  // end requested during it is applied once creation is over.
+  if (creatingModeless_) endedWhileCreating_ = true;
   if (hwnd()) ::ShowWindow(hwnd(), SW_HIDE);
 }
 
@@ -195,19 +210,23 @@ void Dialog::PostEndDialog(INT_PTR result) noexcept {
     endRequest_ = EndRequest::kPending;
     endRequestResult_ = result;
     target = liveHwnd_;
+    // Without a window yet, DoModal or Create picks the request up after
+    // creation; otherwise it is taken in queue order with the window's messages.
+    endRequestPosted_ = target && ::PostMessageW(target, EndDialogMessage(), 0, 0);
   }
-  // Without a window yet, DoModal picks the request up after creation.
-  if (target) ::PostMessageW(target, EndDialogMessage(), 0, 0);
 }
 
-void Dialog::TakeEndRequest() {
+void Dialog::TakeEndRequest(bool unpostedOnly) {
   INT_PTR r = 0;
   {
     std::lock_guard lock(endMutex_);
     if (endRequest_ != EndRequest::kPending) return;
+    if (unpostedOnly && endRequestPosted_) return;
     endRequest_ = EndRequest::kTaken;
     r = endRequestResult_;
   }
+  // A modal dialog already ended on its own thread keeps its first result.
+  if (inModalLoop_ && !continueModal_) return;
   EndDialog(r);
 }
 
@@ -215,7 +234,9 @@ void Dialog::ResetEndRequest(HWND live) {
   std::lock_guard lock(endMutex_);
   endRequest_ = EndRequest::kNone;
   endRequestResult_ = 0;
+  endRequestPosted_ = false;
   liveHwnd_ = live;
+  uiThread_ = 0;
 }
 
 bool Dialog::Create(HWND parent) {
@@ -223,13 +244,18 @@ bool Dialog::Create(HWND parent) {
   if (parent) parent_ = parent;
   ResetEndRequest(nullptr);
   result_ = 0;
+  creatingModeless_ = true;
+  endedWhileCreating_ = false;
   HWND h = CreateFromTemplate(parent_);
+  creatingModeless_ = false;
   if (HasPendingException()) {
     if (hwnd()) ::DestroyWindow(hwnd());
     RethrowPendingException();
   }
-  if (h && hwnd() == h) TakeEndRequest();
-  return h != nullptr && hwnd() == h;
+  if (!h || hwnd() != h) return false;
+  if (endedWhileCreating_) ::ShowWindow(h, SW_HIDE);
+  TakeEndRequest(true);
+  return true;
 }
 
 INT_PTR Dialog::DoModal() {
@@ -251,7 +277,8 @@ INT_PTR Dialog::DoModal() {
 void Dialog::RunModalLoop() {
   bool showOnIdle = (::GetWindowLongW(hwnd(), GWL_STYLE) & WS_VISIBLE) == 0;
   while (true) {
-    TakeEndRequest();
+    if (!continueModal_) return;
+    TakeEndRequest(true);
     if (!continueModal_ || !hwnd() || HasPendingException()) return;
     MSG peek;
     if (showOnIdle && !::PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE)) {

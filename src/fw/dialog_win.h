@@ -40,12 +40,14 @@ class Dialog : public Window {
   bool Create(HWND parent = nullptr);
 
   // Ends the dialog with `result`. Modal: ends the modal loop (the window is
-  // hidden and destroyed by DoModal). Modeless: hides the window. UI thread only.
+  // hidden and destroyed by DoModal). Modeless: hides the window. Called from
+  // another thread it becomes PostEndDialog.
   void EndDialog(INT_PTR result);
 
   // EndDialog requested from any thread: the dialog's own thread performs it.
   // Safe to call before the modal loop has started; calls after the first are
-  // ignored until the dialog runs again.
+  // ignored until the dialog runs again, and a modal dialog already ended on its
+  // own thread keeps that first result.
   void PostEndDialog(INT_PTR result) noexcept;
 
   bool IsModal() const noexcept { return inModalLoop_; }
@@ -79,6 +81,7 @@ class Dialog : public Window {
   bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
   // Derived classes overriding this call the base.
   void OnFinalMessage() override;
+  bool OnFrameworkMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -88,7 +91,9 @@ class Dialog : public Window {
   void CenterIfUnmoved(HWND hwnd, const RECT& before);
   void RunModalLoop();
   void FinishModal(HWND owner, bool reenableOwner);
-  void TakeEndRequest();
+  // Applies a PostEndDialog request; `unpostedOnly` takes only one that could
+  // not be posted (made before the window existed).
+  void TakeEndRequest(bool unpostedOnly);
   void ResetEndRequest(HWND live);
 
   UINT templateId_ = 0;
@@ -96,12 +101,16 @@ class Dialog : public Window {
   HWND parent_ = nullptr;
   INT_PTR result_ = 0;
   bool inModalLoop_ = false;
+  bool creatingModeless_ = false;
+  bool endedWhileCreating_ = false;
   bool continueModal_ = false;
   // Shared with threads calling PostEndDialog.
   enum class EndRequest { kNone, kPending, kTaken };
   std::mutex endMutex_;
   HWND liveHwnd_ = nullptr;
+  DWORD uiThread_ = 0;
   EndRequest endRequest_ = EndRequest::kNone;
+  bool endRequestPosted_ = false;
   INT_PTR endRequestResult_ = 0;
 };
 

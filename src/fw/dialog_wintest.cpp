@@ -355,3 +355,81 @@ TEST(DialogMessages, UnhandledMessagesGetTheDialogDefaults) {
 
 }  // namespace
 }  // namespace verev::fw
+
+namespace verev::fw {
+namespace {
+
+TEST(DialogModal, EndDialogCalledFromAWorkerThreadIsCarriedToTheDialogThread) {
+  ProbeDialog dlg(SimpleTemplate(), nullptr);
+  std::thread worker;
+  dlg.onInit = [&](ProbeDialog& d) {
+    worker = std::thread([&d] {
+      ::Sleep(50);
+      d.EndDialog(21);
+    });
+  };
+  EXPECT_EQ(21, dlg.DoModal());
+  worker.join();
+}
+
+// The player's cancel and a worker's success can cross: the first end decides.
+TEST(DialogModal, EndOnTheDialogThreadWinsOverALaterQueuedRequest) {
+  ProbeDialog dlg(SimpleTemplate(), nullptr);
+  dlg.onInit = [&](ProbeDialog& d) {
+    ::PostMessageW(d.hwnd(), WM_COMMAND, IDCANCEL, 0);  // queued first
+    std::thread([&d] { d.PostEndDialog(IDOK); }).join();  // queued second
+  };
+  EXPECT_EQ(IDCANCEL, dlg.DoModal());
+  EXPECT_EQ(1, dlg.cancelCount);
+}
+
+TEST(DialogModal, EndDuringInitWithAQueuedRequestKeepsTheFirstResult) {
+  ProbeDialog dlg(SimpleTemplate(), nullptr);
+  dlg.onInit = [](ProbeDialog& d) {
+    std::thread([&d] { d.PostEndDialog(IDOK); }).join();
+    d.EndDialog(IDCANCEL);
+  };
+  // The request came first here, but the dialog thread had not taken it yet when
+  // it ended the dialog itself; what the dialog thread did stands.
+  EXPECT_EQ(IDCANCEL, dlg.DoModal());
+}
+
+TEST(DialogModeless, EndDialogDuringCreationLeavesAVisibleTemplateHidden) {
+  ProbeDialog dlg(SimpleTemplate(WS_VISIBLE), nullptr);
+  dlg.onInit = [](ProbeDialog& d) { d.EndDialog(4); };
+  ASSERT_TRUE(dlg.Create(nullptr));
+  EXPECT_FALSE(::IsWindowVisible(dlg.hwnd()));
+  EXPECT_EQ(4, dlg.result());
+}
+
+}  // namespace
+}  // namespace verev::fw
+
+namespace verev::fw {
+namespace {
+
+// A dialog that claims every private message for itself still ends on request.
+TEST(DialogModal, PostEndDialogSurvivesAHandlerThatSwallowsPrivateMessages) {
+  struct Greedy : ProbeDialog {
+    using ProbeDialog::ProbeDialog;
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+      if (msg >= WM_USER) {
+        result = 0;
+        return true;
+      }
+      return ProbeDialog::OnMessage(msg, wp, lp, result);
+    }
+  } dlg(SimpleTemplate(), nullptr);
+  std::thread worker;
+  dlg.onInit = [&](ProbeDialog& d) {
+    worker = std::thread([&d] {
+      ::Sleep(30);
+      d.PostEndDialog(8);
+    });
+  };
+  EXPECT_EQ(8, dlg.DoModal());
+  worker.join();
+}
+
+}  // namespace
+}  // namespace verev::fw

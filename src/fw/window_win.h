@@ -55,6 +55,10 @@ class Window {
   // Called after the last message (WM_NCDESTROY) once the object is detached.
   virtual void OnFinalMessage() {}
 
+  // Messages of the framework's own (registered) kinds, handled before OnMessage
+  // so that no override can lose them.
+  virtual bool OnFrameworkMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
   // Window procedure for classes registered by the framework: pass it as the
   // class's lpfnWndProc and pass the object as CreateWindowEx's lpParam.
   static LRESULT CALLBACK ClassWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
