@@ -51,12 +51,18 @@ class ProbeDialog : public Dialog {
     Dialog::OnCancel();
   }
   bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
-    if (msg == WM_SHOWWINDOW && wp) ++shownCount;
+    if (msg == WM_SHOWWINDOW && wp) {
+      ++shownCount;
+      ::GetWindowRect(hwnd(), &rectWhenShown);
+      if (endOnShow) PostEndDialog(endOnShow);
+    }
     return Dialog::OnMessage(msg, wp, lp, result);
   }
 
  public:
   int shownCount = 0;
+  INT_PTR endOnShow = 0;  // when set, the dialog ends itself once it is shown
+  RECT rectWhenShown{};
 };
 
 TEST(DialogModal, DisablesOwnerDuringTheLoopAndReenablesIt) {
@@ -429,6 +435,45 @@ TEST(DialogModal, PostEndDialogSurvivesAHandlerThatSwallowsPrivateMessages) {
   };
   EXPECT_EQ(8, dlg.DoModal());
   worker.join();
+}
+
+}  // namespace
+}  // namespace verev::fw
+
+namespace verev::fw {
+namespace {
+
+// The login window runs modally with a window of another process as owner; a
+// window of another thread stands in for it here.
+TEST(DialogModal, OwnerOnAnotherThreadIsDisabledAndReenabled) {
+  HWND foreign = nullptr;
+  HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread other([&] {
+    foreign = ::CreateWindowExW(0, L"STATIC", L"hall", WS_POPUP | WS_VISIBLE, 200, 100, 400, 300,
+                                nullptr, nullptr, nullptr, nullptr);
+    ::SetEvent(ready);
+    while (::MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+      MSG m;
+      while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&m);
+    }
+    ::DestroyWindow(foreign);
+  });
+  ::WaitForSingleObject(ready, 5000);
+  ASSERT_NE(nullptr, foreign);
+  ProbeDialog dlg(SimpleTemplate(), foreign);
+  dlg.endOnShow = 1;
+  EXPECT_EQ(1, dlg.DoModal());
+  EXPECT_EQ(FALSE, dlg.ownerEnabledDuringInit);
+  EXPECT_TRUE(::IsWindowEnabled(foreign));
+  // Centred over that owner, as it did not place itself.
+  const RECT& r = dlg.rectWhenShown;
+  EXPECT_NEAR(400, (r.left + r.right) / 2, 1);
+  EXPECT_NEAR(250, (r.top + r.bottom) / 2, 1);
+  ::SetEvent(done);
+  other.join();
+  ::CloseHandle(ready);
+  ::CloseHandle(done);
 }
 
 }  // namespace
