@@ -6,7 +6,7 @@ using Microsoft::WRL::ComPtr;
 
 namespace verev::browser {
 
-HRESULT BrowserHost::Create(HWND container, const RECT& rect, BrowserClient& client, SiteFactory makeSite) {
+HRESULT BrowserHost::Create(HWND container, const RECT& rect, BrowserClient& client, const SiteFactory& makeSite) {
   Destroy();
   site_ = makeSite ? makeSite(container, client) : BrowserSite::Make(container, client);
   if (!site_) return E_OUTOFMEMORY;

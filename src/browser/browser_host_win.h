@@ -19,6 +19,7 @@
 #include <mshtml.h>
 #include <wrl/client.h>
 
+#include <functional>
 #include <string>
 
 #include "browser/browser_client_win.h"
@@ -29,7 +30,7 @@ namespace verev::browser {
 class BrowserHost {
  public:
   // Builds the site the control talks to; a window may install a derived site.
-  using SiteFactory = Microsoft::WRL::ComPtr<BrowserSite> (*)(HWND container, BrowserClient& client);
+  using SiteFactory = std::function<Microsoft::WRL::ComPtr<BrowserSite>(HWND container, BrowserClient& client)>;
 
   BrowserHost() = default;
   BrowserHost(const BrowserHost&) = delete;
@@ -38,7 +39,7 @@ class BrowserHost {
 
   // Places the control over `rect` (client coordinates of `container`). The client
   // must outlive the host or Destroy. COM (OleInitialize) must be initialised.
-  HRESULT Create(HWND container, const RECT& rect, BrowserClient& client, SiteFactory makeSite = nullptr);
+  HRESULT Create(HWND container, const RECT& rect, BrowserClient& client, const SiteFactory& makeSite = {});
   void Destroy();
   bool created() const { return browser_ != nullptr; }
 
