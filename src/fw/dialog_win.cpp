@@ -71,7 +71,7 @@ Dialog::~Dialog() {
   // Destroying here runs only the base handlers; derived dialogs that care about
   // WM_DESTROY destroy their window in their own destructor.
   if (hwnd()) ::DestroyWindow(hwnd());
-  ResetEndRequest(nullptr);
+  ResetEndRequest(0);
 }
 
 const DLGTEMPLATE* Dialog::ResolveTemplate() const {
@@ -103,7 +103,6 @@ BOOL Dialog::HandleInitDialog(HWND hwnd) {
   {
     std::lock_guard lock(endMutex_);
     liveHwnd_ = hwnd;
-    uiThread_ = ::GetCurrentThreadId();
   }
   RECT before{};
   ::GetWindowRect(hwnd, &before);
@@ -172,7 +171,6 @@ bool Dialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
 void Dialog::OnFinalMessage() {
   std::lock_guard lock(endMutex_);
   liveHwnd_ = nullptr;
-  uiThread_ = 0;
 }
 
 bool Dialog::PreTranslateMessage(MSG& msg) {
@@ -185,7 +183,7 @@ bool Dialog::PreTranslateMessage(MSG& msg) {
 void Dialog::EndDialog(INT_PTR result) {
   {
     std::unique_lock lock(endMutex_);
-    if (liveHwnd_ && uiThread_ != ::GetCurrentThreadId()) {
+    if (uiThread_ && uiThread_ != ::GetCurrentThreadId()) {
       lock.unlock();
       PostEndDialog(result);
       return;
@@ -230,19 +228,19 @@ void Dialog::TakeEndRequest(bool unpostedOnly) {
   EndDialog(r);
 }
 
-void Dialog::ResetEndRequest(HWND live) {
+void Dialog::ResetEndRequest(DWORD uiThread) {
   std::lock_guard lock(endMutex_);
   endRequest_ = EndRequest::kNone;
   endRequestResult_ = 0;
   endRequestPosted_ = false;
-  liveHwnd_ = live;
-  uiThread_ = 0;
+  liveHwnd_ = nullptr;
+  uiThread_ = uiThread;
 }
 
 bool Dialog::Create(HWND parent) {
   if (hwnd()) return false;
   if (parent) parent_ = parent;
-  ResetEndRequest(nullptr);
+  ResetEndRequest(::GetCurrentThreadId());
   result_ = 0;
   creatingModeless_ = true;
   endedWhileCreating_ = false;
@@ -260,7 +258,7 @@ bool Dialog::Create(HWND parent) {
 
 INT_PTR Dialog::DoModal() {
   if (hwnd()) return -1;
-  ResetEndRequest(nullptr);
+  ResetEndRequest(::GetCurrentThreadId());
   result_ = -1;
   HWND owner = ModalOwner(parent_);
   const bool disableOwner = owner && owner != ::GetDesktopWindow() && ::IsWindowEnabled(owner);
@@ -307,7 +305,7 @@ void Dialog::FinishModal(HWND owner, bool reenableOwner) {
   inModalLoop_ = false;
   continueModal_ = false;
   if (h) ::DestroyWindow(h);
-  ResetEndRequest(nullptr);
+  ResetEndRequest(0);
 }
 
 }  // namespace verev::fw

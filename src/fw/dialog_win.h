@@ -94,7 +94,8 @@ class Dialog : public Window {
   // Applies a PostEndDialog request; `unpostedOnly` takes only one that could
   // not be posted (made before the window existed).
   void TakeEndRequest(bool unpostedOnly);
-  void ResetEndRequest(HWND live);
+  // Forgets requests and the window; `uiThread` is the thread the dialog runs on.
+  void ResetEndRequest(DWORD uiThread);
 
   UINT templateId_ = 0;
   std::vector<std::uint8_t> memoryTemplate_;
@@ -108,7 +109,7 @@ class Dialog : public Window {
   enum class EndRequest { kNone, kPending, kTaken };
   std::mutex endMutex_;
   HWND liveHwnd_ = nullptr;
-  DWORD uiThread_ = 0;
+  DWORD uiThread_ = 0;  // the thread running DoModal / Create, 0 when none
   EndRequest endRequest_ = EndRequest::kNone;
   bool endRequestPosted_ = false;
   INT_PTR endRequestResult_ = 0;
