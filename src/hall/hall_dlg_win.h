@@ -1,0 +1,94 @@
+// CTollane3Dlg: the hall, the skinned top-level window that holds the game tabs.
+// Its tabs are drawn into the title band and handled by the hall's own mouse and
+// hit-test handlers (TabStripView); each tab is a frame window of another game
+// process that places itself inside the hall (HallTabs).
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "fw/handles_win.h"
+#include "hall/hall_layout.h"
+#include "hall/hall_tabs_win.h"
+#include "res/resource.h"
+#include "skin/btn_ex_win.h"
+#include "skin/dlg_ex_win.h"
+#include "skin/static_ex_win.h"
+
+namespace verev::hall {
+
+// WM_TIMER id of the mute relay (every 400 ms).
+inline constexpr UINT_PTR kMuteRelayTimer = 3;
+
+class CTollane3Dlg : public skin::CDlgEx {
+ public:
+  // gameExe: the program started for each tab; empty for this executable.
+  explicit CTollane3Dlg(std::wstring gameExe = {});
+  ~CTollane3Dlg() override;
+
+  bool PreTranslateMessage(MSG& msg) override;
+
+  // Shows tab frame h in the tab area and hides the other frames and the hall page.
+  void ShowTabWindow(HWND h);
+  // Closes tab i after asking the player.
+  void CloseTab(size_t i);
+  // The switch key: the next tab, or the selected one back over the hall page.
+  void NextTab();
+  // Ends every game process and the hall.
+  void ShutdownHall();
+
+  HallTabs* tabs() { return tabs_.get(); }
+  HWND hallPage() const { return m_hHallPageWnd; }
+  bool m_bMuted = false;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override;
+  void DoDataExchange() override;
+  bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+ private:
+  void SkinAndControls();
+  bool OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  bool OnMouseMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  bool OnFrameMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  void OnFrameReady(HWND frame, LPARAM kind);
+  void OnNewLogin(WPARAM wp);
+  void OnMuteRelay();
+  void OnProcessPoll();
+  BOOL PaintBackground(HDC target);
+  LRESULT HitTest(LPARAM screenPoint);
+  void LayoutOnSize(int cx);
+  bool EnforceMinimumSize(WINDOWPOS& pos) const;
+  bool ForwardKeyToPage(const MSG& msg) const;
+  bool RouteSysClose(const MSG& msg);
+  void AddTrayIcon();
+  void DeleteTrayIcon();
+  void PaintIconic();
+  bool HallPageVisible() const;
+  POINT ClientPoint(LPARAM lp, bool screen) const;
+
+  std::wstring gameExe_;
+  std::unique_ptr<HallTabs> tabs_;
+  HWND m_hHallPageWnd = nullptr;
+  HICON m_hIcon = nullptr;  // shared resource icon: never destroyed
+  OSVERSIONINFOW m_osvi{};
+  bool trayAdded_ = false;
+  bool shownMuted_ = true;  // what the sound button shows: starts as "muted" so the first relay sets it
+  TitleSizer titleSizer_;
+  skin::CBtnEx m_btnHide;
+  skin::CBtnEx m_btnSound;
+  skin::CBtnEx m_btnMenu;
+  skin::CStaticEx m_lblAddAccount;
+  fw::UniqueBitmap hideStrip_, soundOnStrip_, soundOffStrip_, menuStrip_, lockImage_;
+  fw::UniqueBitmap closeStrip_, minimizeStrip_;
+};
+
+// The one hall of this process (null while there is none); the keyboard hook
+// reaches the hall through it.
+extern CTollane3Dlg* g_pHallDlg;
+
+}  // namespace verev::hall
