@@ -264,13 +264,25 @@ TEST(ControlClientTest, TalksToThePlatformServer) {
   if (!control) GTEST_SKIP() << "VEREV_SERVER_PORT is not set: no platform server";
   ASSERT_TRUE(control->Reset());
   EXPECT_EQ(control->CountRequests("/driver-probe.htm"), std::optional<int>(0));
-  ASSERT_TRUE(control->SetRule(L"/driver-probe.htm", L"404"));
+  ASSERT_TRUE(control->SetRule(L"/driver-probe.htm", L"body",
+                               {{L"status", L"203"}, {L"text", L"probe 服 & more"}}));
   const auto reply = HttpGet(control->Port(), L"/driver-probe.htm?x=1");
   ASSERT_TRUE(reply);
-  EXPECT_EQ(reply->status, 404);
+  EXPECT_EQ(reply->status, 203);
+  EXPECT_EQ(reply->body, "probe \xE6\x9C\x8D & more");
   EXPECT_EQ(control->CountRequests("/driver-probe.htm"), std::optional<int>(1));
+  EXPECT_FALSE(control->SetRule(L"/driver-probe.htm", L"no-such-mode"));
   ASSERT_TRUE(control->Reset());
   EXPECT_EQ(control->CountRequests("/driver-probe.htm"), std::optional<int>(0));
+
+  // The server holds the answer back until the request is logged or the time is up.
+  ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(control->WaitForRequests("/driver-probe.htm", 1, 300), std::optional<int>(0));
+  EXPECT_GE(GetTickCount64() - start, 250u);
+  ASSERT_TRUE(HttpGet(control->Port(), L"/driver-probe.htm"));
+  start = GetTickCount64();
+  EXPECT_EQ(control->WaitForRequests("/driver-probe.htm", 1, 5000), std::optional<int>(1));
+  EXPECT_LT(GetTickCount64() - start, 2500u);
 }
 
 TEST(UrlEncodeTest, EncodesUtf8BytesOfReservedCharacters) {

@@ -244,6 +244,9 @@ class ControlClient {
                const std::vector<std::pair<std::wstring, std::wstring>>& parameters = {}) const;
   // How many logged requests had this path (the part before '?'), from Log().
   std::optional<int> CountRequests(std::string_view path) const;
+  // Waits (inside the server) until at least `count` requests of `path` are logged, or
+  // `timeoutMs` has passed; answers how many there are then.
+  std::optional<int> WaitForRequests(std::string_view path, int count, DWORD timeoutMs) const;
 
  private:
   unsigned short port_;

@@ -137,6 +137,18 @@ std::optional<int> ControlClient::CountRequests(std::string_view path) const {
   return CountPathInLog(*log, path);
 }
 
+std::optional<int> ControlClient::WaitForRequests(std::string_view path, int count,
+                                                  DWORD timeoutMs) const {
+  const std::wstring widePath(path.begin(), path.end());
+  const std::wstring query = L"/__control/log?path=" + UrlEncode(widePath) +
+                             L"&wait=" + std::to_wstring(count) +
+                             L"&timeout_ms=" + std::to_wstring(timeoutMs);
+  // The server holds the answer back while it waits: give the request that long too.
+  const auto reply = HttpGet(port_, query, timeoutMs + 5000);
+  if (!reply || reply->status != 200) return std::nullopt;
+  return CountPathInLog(reply->body, path);
+}
+
 int CountPathInLog(std::string_view logJson, std::string_view path) {
   // Tolerates any spacing around the colon; the server writes paths without escapes
   // for the ASCII paths tests ask about.
