@@ -43,9 +43,23 @@ std::intptr_t PackPoint(Point p) {
   return static_cast<std::intptr_t>(static_cast<std::int32_t>(lo | (hi << 16)));
 }
 
+std::uint32_t Premultiply(std::uint32_t argb) {
+  const std::uint32_t a = argb >> 24;
+  if (a == 255) return argb;
+  auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+  const std::uint32_t r = scale((argb >> 16) & 0xFF);
+  const std::uint32_t g = scale((argb >> 8) & 0xFF);
+  const std::uint32_t b = scale(argb & 0xFF);
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
 Box QqPageBox(Box frame) {
   return {frame.x + kQqBorder, frame.y + kQqTitleHeight, frame.w - 2 * kQqBorder,
           frame.h - kQqTitleHeight - kQqBorder};
+}
+
+Point DropDownOrigin(int linkRight, int linkBottom, int dropDownWidth) {
+  return {linkRight - dropDownWidth, linkBottom};
 }
 
 }  // namespace verev::login

@@ -54,6 +54,10 @@ unsigned NonClientMessageFor(int32_t dispid);
 // lParam of a mouse message: x in the low word, y in the high word.
 std::intptr_t PackPoint(Point p);
 
+// A straight-alpha 0xAARRGGBB pixel as UpdateLayeredWindow wants it: colour
+// channels scaled by alpha (rounded), alpha kept.
+std::uint32_t Premultiply(std::uint32_t argb);
+
 // The QQ login frame and the page laid inside it below its title band.
 inline constexpr int kQqFrameWidth = 740;
 inline constexpr int kQqFrameHeight = 480;
@@ -61,5 +65,9 @@ inline constexpr int kQqTitleHeight = 30;
 inline constexpr int kQqBorder = 4;
 // The page window for a frame at `frame` (screen coordinates).
 Box QqPageBox(Box frame);
+
+// The add-account drop-down sits right-aligned under the hall's link (screen
+// coordinates of the link's right and bottom edges).
+Point DropDownOrigin(int linkRight, int linkBottom, int dropDownWidth);
 
 }  // namespace verev::login

@@ -42,6 +42,23 @@ TEST(LoginLayout, PackedPointsKeepSignedWords) {
   EXPECT_EQ(static_cast<std::int16_t>(packed >> 16), -3);
 }
 
+TEST(LoginLayout, PremultipliedPixelsScaleColourByAlpha) {
+  struct Case { std::uint32_t in, out; };
+  const Case cases[] = {
+      {0xFF123456u, 0xFF123456u},  // opaque: unchanged
+      {0x00FFFFFFu, 0x00000000u},  // transparent: no colour left
+      {0x80FF8000u, 0x80804000u},  // half: 255*128/255 = 128, 128*128/255 = 64.25
+      {0x01FFFFFFu, 0x01010101u},
+      {0xFE000000u, 0xFE000000u},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Premultiply(c.in), c.out) << std::hex << c.in;
+}
+
+TEST(LoginLayout, DropDownHangsRightAlignedUnderTheLink) {
+  EXPECT_EQ(DropDownOrigin(900, 40, 284), (Point{616, 40}));
+  EXPECT_EQ(DropDownOrigin(100, 25, 284), (Point{-184, 25}));  // the system keeps it on screen, not us
+}
+
 TEST(LoginLayout, QqPageSitsBelowTheTitleBandInsideTheBorder) {
   EXPECT_EQ(QqPageBox({100, 50, 740, 480}), (Box{104, 80, 732, 446}));
   EXPECT_EQ(QqPageBox({0, 0, 8, 34}), (Box{4, 30, 0, 0}));

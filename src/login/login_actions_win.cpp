@@ -1,0 +1,53 @@
+#include "login/login_actions_win.h"
+
+#include "app/platform_win.h"
+#include "app/process_values_win.h"
+#include "base/wide_win.h"
+#include "fw/handles_win.h"
+#include "login/login_command.h"
+#include "login/qq_login.h"
+
+namespace verev::login {
+
+LoginContext ProcessLoginContext() {
+  const PlatformConfig& platform = Platform();
+  LoginContext context;
+  context.hall = g_hHallWnd;
+  context.tabIndex = g_nTabIndex;
+  context.loginPageUrl = AsWide(platform.LoginPageUrl());
+  context.qqEntryUrl = AsWide(QqEntryUrl(platform.callbackHost));
+  context.qqAuthorizeUrl = AsWide(QqAuthorizeUrl(platform.qqHost));
+  context.qqCallbackUrl = AsWide(QqCallbackUrl(platform.callbackHost));
+  context.gamePageUrl = &g_strGamePageUrl;
+  return context;
+}
+
+bool SendAccountRecord(HWND hall, HWND sender, const u16& record) {
+  if (!hall) return false;
+  COPYDATASTRUCT data{};
+  data.dwData = 0;
+  data.cbData = static_cast<DWORD>(RecordByteCount(record));
+  data.lpData = const_cast<char16_t*>(record.c_str());
+  return ::SendMessageW(hall, WM_COPYDATA, reinterpret_cast<WPARAM>(sender),
+                        reinterpret_cast<LPARAM>(&data)) != 0;
+}
+
+bool IsUserAccountControlOn() {
+  OSVERSIONINFOEXW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (!::GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&version)) || version.dwMajorVersion <= 5) return false;
+  HKEY raw = nullptr;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\System\\", 0,
+                      KEY_READ, &raw) != ERROR_SUCCESS)
+    return false;
+  fw::UniqueRegKey key(raw);
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  DWORD type = 0;
+  if (::RegQueryValueExW(key.get(), L"EnableLUA", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+      ERROR_SUCCESS)
+    return false;
+  return size == sizeof value && value == 1;
+}
+
+}  // namespace verev::login

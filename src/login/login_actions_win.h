@@ -1,0 +1,43 @@
+// What the login page's commands do outside the page: the account record to the
+// hall, the User Account Control test, and the values a login works with.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "base/text.h"
+
+namespace verev::login {
+
+// Login window results, read by the game process start-up.
+inline constexpr INT_PTR kLoginDone = 1;    // open the game page
+inline constexpr INT_PTR kLoginGiveUp = 2;  // end this game process
+
+// Everything a login window needs from its process, so that tests can give
+// their own hall window and addresses.
+struct LoginContext {
+  HWND hall = nullptr;         // the record's target; minimised by "minimize"
+  int tabIndex = 0;            // 0 for the hall's first tab
+  std::wstring loginPageUrl;   // where the page starts
+  std::wstring qqEntryUrl;     // "<callback site>/qq.aspx?"
+  std::wstring qqAuthorizeUrl; // watched by the QQ window
+  std::wstring qqCallbackUrl;
+  std::wstring* gamePageUrl = nullptr;  // replaced by an accepted login
+};
+
+// The context of this process: the "/newgm" values and the platform addresses.
+LoginContext ProcessLoginContext();
+
+// Sends the account record (UTF-16 with its NUL, cbData = 2 * (units + 1)) by
+// WM_COPYDATA. wParam names `sender`, a window of this process, so that the
+// hall can tie the record to this process and give it back when the process
+// ends without a tab. True when the hall accepted it; false when it refused or
+// is gone.
+bool SendAccountRecord(HWND hall, HWND sender, const u16& record);
+
+// Windows 6 or later with "EnableLUA" = 1 under
+// HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Policies\System.
+bool IsUserAccountControlOn();
+
+}  // namespace verev::login
