@@ -23,7 +23,7 @@ class DocumentEventSink final : public IDispatch {
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IDispatch && iid != DIID_HTMLDocumentEvents2) return E_NOINTERFACE;
+    if (iid != IID_IUnknown && iid != IID_IDispatch && iid != __uuidof(HTMLDocumentEvents2)) return E_NOINTERFACE;
     AddRef();
     *out = static_cast<IDispatch*>(this);
     return S_OK;
@@ -117,7 +117,7 @@ HRESULT DhtmlEventConnection::Connect(IHTMLDocument2* document, const DhtmlEvent
   if (map.empty()) return S_FALSE;  // nothing to route: keep the page unhooked
   ComPtr<IConnectionPointContainer> points;
   HRESULT hr = document->QueryInterface(IID_PPV_ARGS(&points));
-  if (SUCCEEDED(hr)) hr = points->FindConnectionPoint(DIID_HTMLDocumentEvents2, &point_);
+  if (SUCCEEDED(hr)) hr = points->FindConnectionPoint(__uuidof(HTMLDocumentEvents2), &point_);
   if (FAILED(hr)) return hr;
   auto owned = std::make_unique<DocumentEventSink>(map);
   *sink_.GetAddressOf() = owned.release();  // not Attach: see BrowserSite::Make
