@@ -338,3 +338,38 @@ TEST(PreTranslate, DialogOfAnotherThreadIsNotDrivenByOurKeys) {
 
 }  // namespace
 }  // namespace verev::fw
+
+namespace verev::fw {
+namespace {
+
+TEST(PreTranslate, ExceptionIsParkedTheMessageSwallowedAndTheLoopRethrows) {
+  struct Throwing : BoundDialog {
+    using BoundDialog::BoundDialog;
+    bool PreTranslateMessage(MSG& msg) override {
+      if (msg.message == WM_CHAR) throw std::runtime_error("pretranslate");
+      return BoundDialog::PreTranslateMessage(msg);
+    }
+  } dlg(SimpleTemplate(WS_VISIBLE));
+  ASSERT_TRUE(dlg.Create(nullptr));
+  MSG msg{dlg.edit.hwnd(), WM_CHAR, 'w', 1, 0, {}};
+  EXPECT_TRUE(MessageLoop::PreTranslate(msg));
+  EXPECT_TRUE(HasPendingException());
+  EXPECT_THROW(RethrowPendingException(), std::runtime_error);
+  EXPECT_FALSE(HasPendingException());
+  EXPECT_EQ(L"", TextOf(dlg.edit.hwnd()));
+}
+
+TEST(DialogModeless, DestroyingTheObjectDestroysItsWindow) {
+  HWND h = nullptr;
+  {
+    BoundDialog dlg(SimpleTemplate(WS_VISIBLE));
+    ASSERT_TRUE(dlg.Create(nullptr));
+    h = dlg.hwnd();
+    ASSERT_TRUE(::IsWindow(h));
+  }
+  EXPECT_FALSE(::IsWindow(h));
+  EXPECT_EQ(nullptr, Window::FromHandle(h));
+}
+
+}  // namespace
+}  // namespace verev::fw
