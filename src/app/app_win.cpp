@@ -7,11 +7,23 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <memory>
+
 #include "app/crash_dump_win.h"
 #include "app/platform_win.h"
 #include "app/process_values_win.h"
 #include "app/process_win.h"
 #include "app/start_role_win.h"
+#include "fw/app_win.h"
+#include "fw/com_win.h"
+#include "game/game_prompt_win.h"
+#include "game/game_window_win.h"
+#include "hall/hall_messages.h"
+
+#if __has_include("login/login_entry_win.h")
+#include "login/login_entry_win.h"
+#define VEREV_HAS_LOGIN_WINDOW 1
+#endif
 
 namespace verev {
 
@@ -20,6 +32,26 @@ int g_nTabIndex = 0;
 std::wstring g_strGamePageUrl;
 
 namespace {
+
+constexpr wchar_t kProductCaption[] = L"Vintro - Caldrevan";
+
+// What a game role keeps alive until its message loop ends: OLE for the browser
+// control, and the frame with its view. Members end in reverse order, so the
+// window (and the control in it) goes before OLE.
+struct GameRoleState {
+  fw::OleScope ole;
+  game::GameWindow window;
+};
+std::unique_ptr<GameRoleState> g_gameRole;
+
+// Role 6 runs the login window first. 1: logged in, go on; 2: given up.
+int RunLoginStep() {
+#ifdef VEREV_HAS_LOGIN_WINDOW
+  return RunLoginWindow();
+#else
+  return 1;  // no login window in this build: the tab opens the web-game page
+#endif
+}
 
 void StartGdiplus(ULONG_PTR& token, bool& started) {
   Gdiplus::GdiplusStartupInput input;  // version 1, no debug callback, background thread on
@@ -65,9 +97,23 @@ BOOL CTollane3App::RunOneShotRoles() {
 }
 
 BOOL CTollane3App::RunGameRole() {
-  if (FAILED(OleInitialize(nullptr))) return FALSE;
-  OleUninitialize();
-  return FALSE;
+  auto state = std::make_unique<GameRoleState>();
+  if (!state->ole.ok()) {
+    game::ShowPrompt(nullptr, L"初始化OLE库失败", kProductCaption, 0);
+    return FALSE;
+  }
+  if (m_role == StartRole::kGameTab && RunLoginStep() != 1) {
+    // The hall takes the marked close as the notice that this login was abandoned.
+    PostMessageW(g_hHallWnd, WM_SYSCOMMAND, SC_CLOSE, hall::kSyntheticMarker);
+    return FALSE;
+  }
+  if (!state->window.Open(kProductCaption)) return FALSE;
+  const HWND frame = state->window.frame().hwnd();
+  SetWindowTextW(frame, kProductCaption);
+  ShowWindow(frame, SW_HIDE);  // shown once its first page has loaded
+  UpdateWindow(frame);
+  g_gameRole = std::move(state);
+  return TRUE;
 }
 
 void CTollane3App::RunHallRole() {}
@@ -82,13 +128,11 @@ int CTollane3App::ExitInstance() {
 }
 
 int RunApplication(HINSTANCE instance) {
+  fw::SetInstance(instance);
   CTollane3App& app = TheApp();
   if (app.InitInstance(instance)) {
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+    fw::MessageLoop::Run();
+    g_gameRole.reset();  // the window and its browser control end while OLE is still up
   }
   return app.ExitInstance();
 }

@@ -1,0 +1,96 @@
+#include "game/game_view_win.h"
+
+#include "app/app_win.h"
+#include "app/platform_win.h"
+#include "app/process_values_win.h"
+#include "base/wide_win.h"
+#include "game/client_start_win.h"
+#include "game/enter_game.h"
+#include "game/frame_rules.h"
+#include "hall/hall_layout.h"
+
+namespace verev::game {
+
+CGmWndView* g_pGameView = nullptr;
+
+CGmWndView::~CGmWndView() { DestroyWindow(); }
+
+bool CGmWndView::PreCreateWindow(CREATESTRUCTW& cs) {
+  cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
+  return true;
+}
+
+bool CGmWndView::CreateIn(fw::Window& frame) {
+  RECT client{};
+  GetClientRect(frame.hwnd(), &client);
+  frame_ = &frame;
+  if (!Create(L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, client, frame.hwnd())) return false;
+  return SUCCEEDED(host_.Create(hwnd(), client, *this));
+}
+
+void CGmWndView::OnInitialUpdate() {
+  host_.SetSilent(true);  // script errors and the control's own dialogs stay hidden
+  g_pGameView = this;
+  host_.Navigate(g_strGamePageUrl);
+}
+
+void CGmWndView::RefreshPage() {
+  if (SUCCEEDED(host_.Refresh())) return;
+  const std::wstring& last = TheApp().m_strPageUrl;
+  host_.Navigate(last.empty() ? g_strGamePageUrl : last);
+}
+
+bool CGmWndView::PreTranslateMessage(MSG& msg) {
+  // The frame's key routing comes before the control's own accelerators: the
+  // control would otherwise refresh on F5 even when F5 is a hotkey.
+  if (frame_ && frame_->PreTranslateMessage(msg)) return true;
+  return host_.TranslateAccelerator(msg);
+}
+
+bool CGmWndView::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  switch (msg) {
+    case WM_SIZE: {
+      const RECT rect{0, 0, LOWORD(lp), HIWORD(lp)};
+      host_.SetRect(rect);
+      return false;
+    }
+    case WM_DESTROY:
+      if (g_pGameView == this) g_pGameView = nullptr;
+      host_.Destroy();  // the control lets go of the site while the window exists
+      return false;
+    default:
+      return FrameWindow::OnMessage(msg, wp, lp, result);
+  }
+}
+
+void CGmWndView::OnBeforeNavigate2(IDispatch*, const std::wstring& url, bool& cancel) {
+  const EnterGameCommand command = ParseEnterGame(AsU16(url), Platform().parvexHome);
+  if (command.action == EnterGameAction::kNotACommand) return;
+  cancel = true;  // an "app:" address never reaches the network
+  StartClientOrOfferDownload(command, g_hHallWnd);
+}
+
+void CGmWndView::OnNavigateComplete2(IDispatch*, const std::wstring& url) {
+  TheApp().m_strPageUrl = url;
+  PlaceFrameInHall();
+}
+
+void CGmWndView::OnTitleChange(const std::wstring& title) { TheApp().m_strPageTitle = title; }
+
+HRESULT CGmWndView::GetHostInfo(DOCHOSTUIINFO* info) {
+  info->dwFlags = HostFlagsForPage(info->dwFlags, AsU16(g_strGamePageUrl), Platform().WebGamePageUrl());
+  return S_OK;
+}
+
+void CGmWndView::PlaceFrameInHall() {
+  if (!frame_ || !frame_->hwnd()) return;
+  RECT hallClient{};
+  if (GetClientRect(g_hHallWnd, &hallClient)) {
+    const skin::Rect area = hall::TabArea(
+        skin::Rect{hallClient.left, hallClient.top, hallClient.right, hallClient.bottom});
+    MoveWindow(frame_->hwnd(), area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+  }
+  ShowWindow(frame_->hwnd(), SW_SHOW);
+}
+
+}  // namespace verev::game
