@@ -49,10 +49,14 @@ bool MessageLoop::PreTranslate(MSG& msg) {
     if (!::IsWindow(h)) return true;  // the target went away while being asked
   }
   if (!IsInputMessage(msg.message)) return false;
-  // Only a dialog of this thread: a window placed inside another process's
-  // dialog (SetParent across processes) must not drive that dialog's keys.
+  // Dialogs without a framework object still get their key handling. Framework
+  // dialogs had theirs in Dialog::PreTranslateMessage; one that declined
+  // without calling it wants the message dispatched as it is. Only a dialog of
+  // this thread: a window placed inside another process's dialog (SetParent
+  // across processes) must not drive that dialog's keys.
   HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
-  if (!root || ::GetWindowThreadProcessId(root, nullptr) != ::GetCurrentThreadId()) return false;
+  if (!root || Window::FromHandle(root)) return false;
+  if (::GetWindowThreadProcessId(root, nullptr) != ::GetCurrentThreadId()) return false;
   return IsDialogWindow(root) && ::IsDialogMessageW(root, &msg);
 }
 

@@ -31,7 +31,8 @@ class MessageLoop {
   // The PreTranslateMessage step for one message: asks the framework object of
   // the target window and of each of its ancestors (GetParent, so owners of
   // popups too), innermost first; when all decline and the target's top-level
-  // window is a dialog, runs IsDialogMessage on it. True when consumed.
+  // window is a dialog of this thread without a framework object, runs
+  // IsDialogMessage on it. True when consumed.
   static bool PreTranslate(MSG& msg);
 };
 

@@ -373,3 +373,29 @@ TEST(DialogModeless, DestroyingTheObjectDestroysItsWindow) {
 
 }  // namespace
 }  // namespace verev::fw
+
+namespace verev::fw {
+namespace {
+
+// A dialog that declines a key without asking its base wants it dispatched
+// as it is: Enter then reaches the edit control instead of becoming OK.
+TEST(PreTranslate, DialogDecliningWithoutItsBaseGetsNoDialogKeyHandling) {
+  struct PassEnter : BoundDialog {
+    using BoundDialog::BoundDialog;
+    bool PreTranslateMessage(MSG& msg) override {
+      if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) return false;
+      return BoundDialog::PreTranslateMessage(msg);
+    }
+  } dlg(SimpleTemplate(WS_VISIBLE));
+  ASSERT_TRUE(dlg.Create(nullptr));
+  ::PostMessageW(dlg.edit.hwnd(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+  ::PostMessageW(dlg.edit.hwnd(), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(dlg.hwnd()); }));
+  EXPECT_EQ(0, dlg.okCount);
+  EXPECT_EQ(IDCANCEL, dlg.result());  // Esc still went through the dialog handling
+  const auto& seen = dlg.edit.seen;
+  EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), UINT{WM_KEYDOWN}));
+}
+
+}  // namespace
+}  // namespace verev::fw
