@@ -399,3 +399,57 @@ TEST(PreTranslate, DialogDecliningWithoutItsBaseGetsNoDialogKeyHandling) {
 
 }  // namespace
 }  // namespace verev::fw
+
+namespace verev::fw {
+namespace {
+
+// A modal window that creates a modeless page window it owns, as the login
+// background does: the modal loop drives the page's keys and its PreTranslate
+// step, and ending the modal window takes the page window with it.
+TEST(DialogModeless, OwnedByAModalDialogRunsInsideItsLoopAndEndsWithIt) {
+  struct Page : BoundDialog {
+    using BoundDialog::BoundDialog;
+    bool PreTranslateMessage(MSG& msg) override {
+      if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) return true;  // never confirms
+      return BoundDialog::PreTranslateMessage(msg);
+    }
+  };
+  struct Background : Dialog {
+    using Dialog::Dialog;
+    Page page{SimpleTemplate(WS_VISIBLE)};
+    bool pageCreated = false;
+    BOOL OnInitDialog() override {
+      Dialog::OnInitDialog();
+      pageCreated = page.Create(hwnd());
+      HWND edit = page.edit.hwnd();
+      ::PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0x001C0001);  // swallowed by the page
+      ::PostMessageW(edit, WM_CHAR, 'p', 1);                   // typed into the page
+      ::PostMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0x00010001);  // cancels the page only
+      ::PostMessageW(hwnd(), WM_APP, 0, 0);
+      return TRUE;
+    }
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+      if (msg == WM_APP) {
+        pageText = TextOfPage();
+        pageVisible = ::IsWindowVisible(page.hwnd());
+        EndDialog(1);
+        return true;
+      }
+      return Dialog::OnMessage(msg, wp, lp, result);
+    }
+    std::wstring TextOfPage() const { return TextOf(page.edit.hwnd()); }
+    std::wstring pageText;
+    BOOL pageVisible = -1;
+  } background(SimpleTemplate());
+
+  EXPECT_EQ(1, background.DoModal());
+  EXPECT_TRUE(background.pageCreated);
+  EXPECT_EQ(0, background.page.okCount);
+  EXPECT_EQ(L"p", background.pageText);
+  EXPECT_EQ(FALSE, background.pageVisible);  // Esc ended (hid) the page, not the background
+  EXPECT_EQ(IDCANCEL, background.page.result());
+  EXPECT_EQ(nullptr, background.page.hwnd());  // destroyed with its owner
+}
+
+}  // namespace
+}  // namespace verev::fw
