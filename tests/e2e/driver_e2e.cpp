@@ -293,3 +293,14 @@ TEST(UrlEncodeTest, EncodesUtf8BytesOfReservedCharacters) {
 
 }  // namespace
 }  // namespace verev::driver
+
+namespace verev::driver {
+namespace {
+
+// Two failures that only tools/wine/test_harness.sh asks for (with
+// --gtest_also_run_disabled_tests), to check that run_e2e.sh counts failed tests.
+TEST(HarnessSelfCheck, DISABLED_FailsOnPurpose) { FAIL() << "deliberate failure for the harness check"; }
+TEST(HarnessSelfCheck, DISABLED_FailsOnPurposeToo) { FAIL() << "deliberate failure for the harness check"; }
+
+}  // namespace
+}  // namespace verev::driver

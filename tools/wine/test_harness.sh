@@ -1,0 +1,87 @@
+#!/bin/bash
+# test_harness.sh BUILD-DIR: checks run_timeout.sh and run_e2e.sh themselves, with the
+# programs of a cross build (echo_window.exe, verev_e2e.exe). Prints one line per check
+# and ends with "N passed, M failed"; exit status 0 only when all passed.
+set -u
+
+if [ $# -ne 1 ] || [ ! -f "$1/echo_window.exe" ] || [ ! -f "$1/verev_e2e.exe" ]; then
+  echo "usage: test_harness.sh BUILD-DIR (with echo_window.exe and verev_e2e.exe built)" >&2
+  exit 2
+fi
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=$(cd "$1" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"; verev_wine_stop' EXIT
+# shellcheck source=env.sh
+source "$here/env.sh"
+
+passed=0
+failed=0
+check() {  # check NAME CONDITION-STATUS [DETAIL]
+  if [ "$2" -eq 0 ]; then
+    passed=$((passed + 1))
+    echo "ok    $1"
+  else
+    failed=$((failed + 1))
+    echo "FAIL  $1 ${3:-}"
+  fi
+}
+
+# Echo windows of our prefix still alive, by PID.
+echo_windows() {
+  local p
+  for p in $(pgrep -f 'echo_window\.exe'); do
+    tr '\0' '\n' 2>/dev/null <"/proc/$p/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$p"
+  done
+}
+
+cd "$build" || exit 1
+run_timeout=$here/run_timeout.sh
+
+"$run_timeout" 20 wine echo_window.exe --exit 3 >/dev/null 2>&1
+status=$?
+check "run_timeout passes the exit status on" $((status != 3)) "(got $status)"
+
+start=$SECONDS
+"$run_timeout" 2 wine echo_window.exe --sleep 60000 >/dev/null 2>&1
+status=$?
+check "run_timeout ends a program at its limit with 124" $((status != 124 || SECONDS - start > 10)) \
+  "(status $status after $((SECONDS - start)) s)"
+check "  ... and leaves no process behind" $(( $(echo_windows | wc -l) != 0 ))
+
+# The program started by cmd outlives cmd: only the clean-up after the run ends it.
+"$run_timeout" 20 wine cmd /c start /b echo_window.exe --sleep 60000 >/dev/null 2>&1
+left=$(echo_windows)
+check "run_timeout ends what the program started" $(( $(wc -w <<<"$left") != 0 )) "(left: $left)"
+
+# Its output must not hold a pipe open after it ends, even with Wine's services about.
+out=$(timeout 30 "$run_timeout" 20 wine echo_window.exe --exit 0; echo "end $?")
+check "run_timeout output can be read to its end" $(( $(grep -c '^end 0$' <<<"$out") != 1 ))
+
+# A fake build: a real runner (filtered by run_e2e's extra arguments) and a runner
+# that never ends (echo_window.exe ignores the gtest switches and shows its window).
+fake=$scratch/build
+mkdir -p "$fake"
+cp verev_e2e.exe echo_window.exe "$fake/"
+out=$("$here/run_e2e.sh" "$fake" --gtest_filter='KeyChordTest.*:ControlLogTest.*' 2>&1)
+status=$?
+check "run_e2e sums a clean run" $(( status != 0 )) "(status $status)"
+check "  ... into its closing line" $(( $(tail -n 1 <<<"$out" | grep -cx '2 passed, 0 failed') != 1 )) \
+  "($(tail -n 1 <<<"$out"))"
+
+out=$("$here/run_e2e.sh" "$fake" --gtest_also_run_disabled_tests \
+       --gtest_filter='KeyChordTest.*:HarnessSelfCheck.*' 2>&1)
+status=$?
+check "run_e2e fails when tests fail" $(( status == 0 ))
+check "  ... and counts each failed test" $(( $(tail -n 1 <<<"$out" | grep -cx '1 passed, 2 failed') != 1 )) \
+  "($(tail -n 1 <<<"$out"))"
+
+cp echo_window.exe "$fake/wintest_hangs.exe"
+out=$(VEREV_E2E_TIMEOUT=3 "$here/run_e2e.sh" "$fake" --gtest_filter='KeyChordTest.*' 2>&1)
+status=$?
+check "run_e2e fails when a runner times out" $(( status == 0 ))
+check "  ... and counts it as one failure" $(( $(tail -n 1 <<<"$out" | grep -cx '1 passed, 1 failed') != 1 )) \
+  "($(tail -n 1 <<<"$out"))"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
