@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "browser/dhtm_dlg_ex_win.h"
@@ -241,6 +242,28 @@ TEST_F(CDHtmDlgExTest, TheDialogCanBeCreatedAgainAfterItWasDestroyed) {
   dialog.before.clear();
   ASSERT_EQ(dialog.Navigate(L"app://exitgame"), S_OK);
   EXPECT_EQ(dialog.before.size(), 1u);
+}
+
+TEST(CDHtmDlgExWithoutCom, ADialogWithoutAControlStillWorksAsADialog) {
+  // On a thread where COM was never initialised the control cannot be created:
+  // the dialog must still open and close, and page operations must fail cleanly.
+  bool opened = false, hasBrowser = true;
+  HRESULT navigate = S_OK, refresh = S_OK;
+  long liveWhileOpen = -1;
+  std::thread([&] {
+    TestPageDialog dialog;
+    opened = dialog.Create(nullptr);
+    hasBrowser = dialog.browser() != nullptr;
+    liveWhileOpen = BrowserSite::LiveCount();
+    navigate = dialog.Navigate(L"app://exitgame");
+    refresh = dialog.Refresh();
+    dialog.DestroyWindow();
+  }).join();
+  EXPECT_TRUE(opened);
+  EXPECT_FALSE(hasBrowser);
+  EXPECT_EQ(liveWhileOpen, 0) << "a failed creation must not keep its site";
+  EXPECT_EQ(navigate, E_UNEXPECTED);
+  EXPECT_EQ(refresh, E_UNEXPECTED);
 }
 
 }  // namespace
