@@ -51,8 +51,7 @@ bool CMainFrame::CreateFrame(const wchar_t* title) {
 }
 
 bool CMainFrame::PreCreateWindow(CREATESTRUCTW& cs) {
-  // No caption and no sizing border; a tool window, so the game process has no
-  // taskbar button of its own.
+  // A tool window, so the game process has no taskbar button of its own.
   cs.style &= ~(WS_CAPTION | WS_THICKFRAME | WS_VISIBLE);
   cs.dwExStyle &= ~(WS_EX_CLIENTEDGE | WS_EX_APPWINDOW);
   cs.dwExStyle |= WS_EX_TOOLWINDOW;
@@ -63,12 +62,16 @@ bool CMainFrame::PreCreateWindow(CREATESTRUCTW& cs) {
 }
 
 bool CMainFrame::OnCreate() {
+  // Windows gives every overlapped window a caption at creation; only now can
+  // it be taken away again.
+  const LONG style = GetWindowLongW(hwnd(), GWL_STYLE);
+  SetWindowLongW(hwnd(), GWL_STYLE, style & ~(WS_CAPTION | WS_THICKFRAME));
   view_ = std::make_unique<CGmWndView>();
   if (!view_->CreateIn(*this)) {
     view_.reset();
     return false;
   }
-  SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
   if (IsWindow(g_hHallWnd)) {
     const bool hallPage = IsHallPage(AsU16(g_strGamePageUrl), Platform().WebGamePageUrl());
     PostMessageW(g_hHallWnd, hall::WM_HALL_FRAMEREADY, reinterpret_cast<WPARAM>(hwnd()), hallPage ? 1 : 0);

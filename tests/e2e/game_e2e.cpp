@@ -1,0 +1,387 @@
+// The game process window against a stand-in hall: this test's own window plays
+// the hall, and verev.exe runs as a hall page ("/gmhall /<window>") from a test
+// installation in a temporary folder, with platform.ini and Statistic.ini beside
+// it. The game page address is derived from StatHost, so pointing StatHost at a
+// local listener or at an "app://entergame|" command makes verev's own view
+// navigate there through the real browser control.
+//
+// Under Wine the control has no HTML engine: navigations are requested and
+// BeforeNavigate2 / NavigateError arrive, but no page ever completes, so the
+// frame never shows itself here.
+#include <winsock2.h>
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <mutex>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "windriver.h"
+
+namespace verev::driver {
+namespace {
+
+constexpr UINT kFrameReady = WM_USER + 2;
+constexpr LPARAM kMarker = 6173;
+constexpr DWORD kStartMs = 15000;
+constexpr DWORD kEventMs = 5000;
+
+// ---- a counting HTTP listener on 127.0.0.1 ------------------------------------------
+
+class PageListener {
+ public:
+  PageListener() {
+    WSADATA data;
+    wsaOk_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (socket_ == INVALID_SOCKET || ::bind(socket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(socket_, 8) != 0)
+      return;
+    int len = sizeof addr;
+    getsockname(socket_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    worker_ = std::thread([this] { Serve(); });
+  }
+  ~PageListener() {
+    if (socket_ != INVALID_SOCKET) closesocket(socket_);  // ends the blocked accept
+    if (worker_.joinable()) worker_.join();
+    if (wsaOk_) WSACleanup();
+  }
+  PageListener(const PageListener&) = delete;
+  PageListener& operator=(const PageListener&) = delete;
+
+  int port() const { return port_; }
+  std::wstring Base() const { return L"http://127.0.0.1:" + std::to_wstring(port_); }
+  int Gets(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int n = 0;
+    for (const std::string& line : lines_) n += line.rfind("GET " + path + " ", 0) == 0;
+    return n;
+  }
+
+ private:
+  void Serve() {
+    for (;;) {
+      SOCKET client = accept(socket_, nullptr, nullptr);
+      if (client == INVALID_SOCKET) return;
+      char buffer[4096];
+      const int got = recv(client, buffer, sizeof buffer, 0);
+      if (got > 0) {
+        const std::string text(buffer, static_cast<size_t>(got));
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.push_back(text.substr(0, text.find("\r\n")));
+      }
+      const std::string answer = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 13\r\n\r\n<html></html>";
+      send(client, answer.data(), static_cast<int>(answer.size()), 0);
+      closesocket(client);
+    }
+  }
+
+  bool wsaOk_ = false;
+  SOCKET socket_ = INVALID_SOCKET;
+  int port_ = 0;
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+  std::thread worker_;
+};
+
+// ---- the stand-in hall -------------------------------------------------------------
+
+struct HallRecord {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+std::vector<HallRecord> g_hallLog;
+
+LRESULT CALLBACK HallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kFrameReady || message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+    g_hallLog.push_back({message, wParam, lParam});
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class StandInHall {
+ public:
+  StandInHall() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = HallProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"VerevGameE2eHall";
+    RegisterClassW(&wc);  // a second registration fails harmlessly
+    g_hallLog.clear();
+    hwnd_ = CreateWindowExW(0, wc.lpszClassName, L"stand-in hall", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 50, 50,
+                            900, 700, nullptr, nullptr, wc.hInstance, nullptr);
+  }
+  ~StandInHall() { Destroy(); }
+  StandInHall(const StandInHall&) = delete;
+  StandInHall& operator=(const StandInHall&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  void Destroy() {
+    if (hwnd_) DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
+  }
+  std::vector<HallRecord> Received(UINT message) const {
+    std::vector<HallRecord> out;
+    for (const HallRecord& r : g_hallLog)
+      if (r.message == message) out.push_back(r);
+    return out;
+  }
+
+ private:
+  HWND hwnd_ = nullptr;
+};
+
+// ---- a test installation --------------------------------------------------------------
+
+std::wstring MachineAppData() {
+  wchar_t path[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path);
+  return path;
+}
+
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+class GameProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    static int serial = 0;
+    folder_ = std::wstring(temp) + L"verev_game_e2e_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+              std::to_wstring(++serial);
+    ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
+    exe_ = folder_ + L"\\verev.exe";
+    ASSERT_TRUE(CopyFileW(BesideThisExe(L"verev.exe").c_str(), exe_.c_str(), FALSE));
+    ASSERT_NE(hall_.hwnd(), nullptr);
+  }
+
+  void TearDown() override {
+    if (process_) process_->Terminate();
+    process_.reset();
+    for (const std::wstring& file : cleanup_) DeleteFileW(file.c_str());
+    for (const wchar_t* name : {L"verev.exe", L"platform.ini", L"Statistic.ini"})
+      DeleteFileW((folder_ + L"\\" + name).c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
+
+  void SetStatHost(const std::wstring& value) {
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Platform", L"StatHost", value.c_str(),
+                                           (folder_ + L"\\platform.ini").c_str()));
+  }
+  void SetHotkey(const wchar_t* key, const wchar_t* value) {
+    ASSERT_TRUE(WritePrivateProfileStringW(L"EfVintro", key, value, (folder_ + L"\\Statistic.ini").c_str()));
+  }
+
+  void StartHallPage(HWND hall) {
+    const std::wstring args = L"/gmhall /" + std::to_wstring(reinterpret_cast<uintptr_t>(hall));
+    process_ = Process::Start(exe_, args);
+    ASSERT_TRUE(process_) << "cannot start verev.exe, error " << GetLastError();
+  }
+
+  // Starts the hall page and waits for its announcement; the frame's handle.
+  HWND StartAndWaitForFrame() {
+    StartHallPage(hall_.hwnd());
+    if (!process_) return nullptr;
+    if (!WaitUntil([&] { return !hall_.Received(kFrameReady).empty(); }, kStartMs)) return nullptr;
+    const HWND frame = reinterpret_cast<HWND>(hall_.Received(kFrameReady).front().wParam);
+    WaitUntil([&] { return GetAncestor(frame, GA_PARENT) == hall_.hwnd(); }, kEventMs);
+    return frame;
+  }
+
+  // The innermost window of the frame: where a key pressed in the page lands.
+  static HWND Innermost(HWND frame) {
+    HWND deepest = frame;
+    while (HWND child = GetWindow(deepest, GW_CHILD)) deepest = child;
+    return deepest;
+  }
+
+  std::wstring folder_;
+  std::wstring exe_;
+  StandInHall hall_;
+  std::optional<Process> process_;
+  std::vector<std::wstring> cleanup_;
+};
+
+TEST_F(GameProcessTest, HallPageAnnouncesItselfLivesInsideTheHallAndEndsWithIt) {
+  PageListener pages;
+  SetStatHost(pages.Base());
+  const HWND frame = StartAndWaitForFrame();
+  ASSERT_NE(frame, nullptr);
+
+  const std::vector<HallRecord> ready = hall_.Received(kFrameReady);
+  ASSERT_EQ(ready.size(), 1u);
+  EXPECT_EQ(ready[0].lParam, 1) << "the web-game page is a hall page";
+  EXPECT_EQ(WindowProcessId(frame), process_->Id());
+
+  const auto info = DescribeWindow(frame);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->parent, hall_.hwnd());
+  EXPECT_EQ(info->title, L"Vintro - Caldrevan");
+  EXPECT_EQ(info->style & WS_CAPTION, 0);
+  EXPECT_EQ(info->style & WS_THICKFRAME, 0);
+  EXPECT_NE(info->exStyle & WS_EX_TOOLWINDOW, 0);
+  EXPECT_EQ(info->exStyle & WS_EX_APPWINDOW, 0);
+  EXPECT_NE(info->exStyle & WS_EX_TOPMOST, 0);
+  EXPECT_FALSE(info->visible) << "no page completed, so the frame stays hidden";
+  EXPECT_TRUE(WaitUntil([&] { return pages.Gets("/webgame.htm") >= 1; }, kEventMs)) << "the view opened the page";
+
+  const auto before = std::chrono::steady_clock::now();
+  hall_.Destroy();
+  EXPECT_TRUE(process_->WaitForExit(2000));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+  EXPECT_LT(took.count(), 1200) << "a game process ends within the 800 ms hall watch";
+}
+
+TEST_F(GameProcessTest, WithoutAHallWindowNothingIsAnnouncedAndTheProcessEnds) {
+  PageListener pages;
+  SetStatHost(pages.Base());
+  HWND gone = hall_.hwnd();
+  {
+    StandInHall other;  // a handle that once was a window and is no more
+    gone = other.hwnd();
+  }
+  ASSERT_FALSE(IsWindow(gone));
+  StartHallPage(gone);
+  ASSERT_TRUE(process_);
+  EXPECT_TRUE(process_->WaitForExit(kStartMs));
+  EXPECT_TRUE(hall_.Received(kFrameReady).empty());
+}
+
+TEST_F(GameProcessTest, SwitchKeyPressedInThePageIsPostedToTheHall) {
+  PageListener pages;
+  SetStatHost(pages.Base());
+  SetHotkey(L"AltWndKey", L"0,120");  // F9, no modifiers: a posted key carries none
+  const HWND frame = StartAndWaitForFrame();
+  ASSERT_NE(frame, nullptr);
+  const HWND target = Innermost(frame);
+  ASSERT_NE(target, frame) << "the view and its control live in the frame";
+
+  constexpr LPARAM kF8 = 0x00420001;
+  constexpr LPARAM kF9 = 0x00430001;
+  ASSERT_TRUE(Post(target, WM_KEYDOWN, VK_F8, kF8));
+  ASSERT_TRUE(Post(target, WM_KEYDOWN, VK_F9, kF9));
+  ASSERT_TRUE(WaitUntil([&] { return !hall_.Received(WM_KEYDOWN).empty(); }, kEventMs));
+  const std::vector<HallRecord> keys = hall_.Received(WM_KEYDOWN);
+  ASSERT_EQ(keys.size(), 1u) << "F8 is no hotkey and stays in the game";
+  EXPECT_EQ(keys[0].wParam, static_cast<WPARAM>(VK_F9));
+  EXPECT_EQ(keys[0].lParam, kF9);
+
+  // The marked copy is the hall's own and is not sent back to it.
+  ASSERT_TRUE(Post(frame, WM_KEYDOWN, VK_F9, kMarker));
+  ASSERT_TRUE(Post(frame, WM_KEYDOWN, VK_F9, kF9));
+  ASSERT_TRUE(WaitUntil([&] { return hall_.Received(WM_KEYDOWN).size() >= 2; }, kEventMs));
+  PumpMessages();
+  for (const HallRecord& r : hall_.Received(WM_KEYDOWN)) EXPECT_NE(r.lParam, kMarker);
+}
+
+struct RefreshCase {
+  const wchar_t* bossKey;
+  LPARAM lParam;
+  bool refreshes;
+};
+
+TEST_F(GameProcessTest, F5RefreshesThePageUnlessItIsTheBossKeyAndNotTheMenusMarkedF5) {
+  PageListener pages;
+  SetStatHost(pages.Base());
+  SetHotkey(L"ShortKey", L"0,116");  // the boss key is plain F5
+  const HWND frame = StartAndWaitForFrame();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return pages.Gets("/webgame.htm") == 1; }, kEventMs));
+
+  const RefreshCase cases[] = {{L"0,116", 0x003F0001, false}, {L"0,116", kMarker, true}};
+  int expected = 1;
+  for (const RefreshCase& c : cases) {
+    ASSERT_TRUE(Post(Innermost(frame), WM_KEYDOWN, VK_F5, c.lParam));
+    expected += c.refreshes ? 1 : 0;
+    // Either way the next marked F5 shows that this one has been handled.
+    ASSERT_TRUE(Post(frame, WM_KEYDOWN, VK_F5, kMarker));
+    ++expected;
+    ASSERT_TRUE(WaitUntil([&] { return pages.Gets("/webgame.htm") >= expected; }, kEventMs))
+        << "lParam " << c.lParam;
+    WaitUntil([] { return false; }, 300);
+    EXPECT_EQ(pages.Gets("/webgame.htm"), expected) << "lParam " << c.lParam;
+  }
+}
+
+TEST_F(GameProcessTest, PlainF5RefreshesWhenItIsNoHotkey) {
+  PageListener pages;
+  SetStatHost(pages.Base());
+  const HWND frame = StartAndWaitForFrame();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return pages.Gets("/webgame.htm") == 1; }, kEventMs));
+  ASSERT_TRUE(Post(Innermost(frame), WM_KEYDOWN, VK_F5, 0x003F0001));
+  EXPECT_TRUE(WaitUntil([&] { return pages.Gets("/webgame.htm") == 2; }, kEventMs));
+}
+
+class EnterGameTest : public GameProcessTest {
+ protected:
+  // Puts the stand-in client at `path`; returns the file it writes when started.
+  std::wstring PlaceClient(const std::wstring& path) {
+    const std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
+    SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    EXPECT_TRUE(CopyFileW(BesideThisExe(L"fake_game_client.exe").c_str(), path.c_str(), FALSE)) << GetLastError();
+    const std::wstring started = path + L".started";
+    DeleteFileW(started.c_str());
+    cleanup_.push_back(path);
+    cleanup_.push_back(started);
+    return started;
+  }
+  std::wstring Key(const wchar_t* stem) const { return stem + std::to_wstring(GetCurrentProcessId()); }
+  HWND OfferPrompt() const {
+    return FindTopWindow({.title = L"VintroParvex游戏大厅", .processId = process_ ? process_->Id() : 0});
+  }
+};
+
+TEST_F(EnterGameTest, InstalledClientNamedByThePageStarts) {
+  const std::wstring key = Key(L"verevclient");
+  std::wstring file = key;
+  file[0] = L'V';  // the first letter of a key is made upper case
+  const std::wstring started = PlaceClient(MachineAppData() + L"\\Vintro\\GameLogin\\" + file + L".exe");
+  SetStatHost(L"app://entergame|" + key + L"|http://127.0.0.1:1");
+  ASSERT_NE(StartAndWaitForFrame(), nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return FileExists(started); }, kEventMs)) << "the client did not start";
+  EXPECT_EQ(OfferPrompt(), nullptr);
+}
+
+TEST_F(EnterGameTest, UnsafeKeyStartsNothingAndOffersNothing) {
+  // Without the check "..\<name>" would name a program one folder above the
+  // installation folder; one is waiting there.
+  const std::wstring name = Key(L"Verevvictim");
+  const std::wstring started = PlaceClient(MachineAppData() + L"\\Vintro\\" + name + L".exe");
+  SetStatHost(L"app://entergame|..\\" + name + L"|http://127.0.0.1:1");
+  ASSERT_NE(StartAndWaitForFrame(), nullptr);
+  WaitUntil([] { return false; }, 1500);
+  EXPECT_FALSE(FileExists(started));
+  EXPECT_EQ(OfferPrompt(), nullptr);
+  EXPECT_TRUE(process_->Running());
+}
+
+TEST_F(EnterGameTest, MissingClientIsOfferedForDownload) {
+  SetStatHost(L"app://entergame|" + Key(L"verevmissing") + L"|http://127.0.0.1:1");
+  ASSERT_NE(StartAndWaitForFrame(), nullptr);
+  HWND prompt = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (prompt = OfferPrompt()) != nullptr; }, kEventMs));
+  bool textFound = false;
+  for (HWND child : ChildWindows(prompt))
+    textFound |= WindowText(child) == L"下载Parvex登录器，玩游戏更加方便快捷，现在就去下载吧？";
+  EXPECT_TRUE(textFound);
+  EXPECT_NE(ChildById(prompt, IDCANCEL), nullptr) << "OK and Cancel are offered";
+  // OK leads to the client download, which opens no browser.
+  ASSERT_TRUE(ClickById(prompt, IDOK));
+  EXPECT_TRUE(WaitForWindowGone(prompt, kEventMs));
+  EXPECT_TRUE(process_->Running());
+}
+
+}  // namespace
+}  // namespace verev::driver
