@@ -1,5 +1,7 @@
 #include "fw/dialog_template.h"
 
+#include <algorithm>
+
 namespace verev::fw {
 namespace {
 
@@ -58,7 +60,10 @@ std::vector<std::uint8_t> BuildDialogTemplate(const DialogTemplateSpec& spec) {
   const bool hasFont = !spec.fontName.empty();
   w.Dword(spec.style | (hasFont ? kDsSetFont : 0u));
   w.Dword(spec.exStyle);
-  w.Word(static_cast<std::uint16_t>(spec.items.size()));
+  // The count is a WORD: items beyond it are left out rather than written
+  // unannounced after the last counted one.
+  const std::size_t count = std::min<std::size_t>(spec.items.size(), 0xFFFF);
+  w.Word(static_cast<std::uint16_t>(count));
   w.Short(spec.x);
   w.Short(spec.y);
   w.Short(spec.cx);
@@ -70,7 +75,7 @@ std::vector<std::uint8_t> BuildDialogTemplate(const DialogTemplateSpec& spec) {
     w.Word(spec.pointSize);
     w.String(spec.fontName);
   }
-  for (const DialogItem& item : spec.items) WriteItem(w, item);
+  for (std::size_t i = 0; i < count; ++i) WriteItem(w, spec.items[i]);
   return w.Take();
 }
 

@@ -39,7 +39,7 @@ struct DialogTemplateSpec {
   std::vector<DialogItem> items;
 };
 
-// A template's bytes. The vector's storage is suitably aligned for the DWORD
+// A template's bytes; at most 65535 items (the format's limit) are written. The vector's storage is suitably aligned for the DWORD
 // alignment the format requires (operator new alignment).
 std::vector<std::uint8_t> BuildDialogTemplate(const DialogTemplateSpec& spec);
 

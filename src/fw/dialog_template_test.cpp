@@ -98,3 +98,22 @@ TEST(DialogTemplate, EmbeddedNullEndsAStringInsteadOfCorruptingTheLayout) {
 
 }  // namespace
 }  // namespace verev::fw
+
+namespace verev::fw {
+namespace {
+
+TEST(DialogTemplate, ItemCountIsCappedAtTheFormatLimit) {
+  DialogTemplateSpec spec;
+  spec.fontName.clear();
+  spec.items.resize(0x10000);  // one more than a WORD can count
+  const auto b = BuildDialogTemplate(spec);
+  EXPECT_EQ(0xFFFFu, WordAt(b, 8));
+  // Header (22 bytes + empty title) then 0xFFFF items of 26 bytes (18 fixed +
+  // class atom 4 + empty text 2 + creation data 2), each but the last padded to 28.
+  const std::size_t header = 24;
+  const std::size_t item = 18 + 4 + 2 + 2;
+  EXPECT_EQ(header + (0xFFFF - 1) * 28 + item, b.size());
+}
+
+}  // namespace
+}  // namespace verev::fw
