@@ -244,6 +244,73 @@ TEST_F(CDHtmDlgExTest, TheDialogCanBeCreatedAgainAfterItWasDestroyed) {
   EXPECT_EQ(dialog.before.size(), 1u);
 }
 
+// A page dialog run modally that a command address ends from inside the browser
+// event, as the login page does for its "exit" command.
+class ModalPageDialog : public CDHtmDlgEx {
+ public:
+  static constexpr UINT kNavigateNow = WM_APP + 1;
+  explicit ModalPageDialog(std::wstring url) : CDHtmDlgEx(IDD_LOGIN), url_(std::move(url)) {}
+  std::wstring seen;
+  bool ranInitDialog = false;
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDHtmDlgEx::OnInitDialog();
+    ranInitDialog = true;
+    PostMessageW(hwnd(), kNavigateNow, 0, 0);  // navigate once the modal loop runs
+    return TRUE;
+  }
+  bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+    if (msg == kNavigateNow) {
+      Navigate(url_);
+      result = 0;
+      return true;
+    }
+    return CDHtmDlgEx::OnMessage(msg, wp, lp, result);
+  }
+  void OnBeforeNavigate2(IDispatch*, const std::wstring& url, bool& cancel) override {
+    seen = url;
+    if (url.rfind(L"app:", 0) == 0) {
+      cancel = true;
+      EndDialog(2);
+    }
+  }
+  void OnNavigateError(IDispatch* frame, const std::wstring& url, const std::wstring& target, long status,
+                       bool& cancel) override {
+    CDHtmDlgEx::OnNavigateError(frame, url, target, status, cancel);
+    EndDialog(3);
+  }
+
+ private:
+  std::wstring url_;
+};
+
+void CALLBACK QuitOnTimer(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); }
+
+TEST(CDHtmDlgExModal, EndsFromInsideABrowserEvent) {
+  OleScope ole;
+  ASSERT_TRUE(SUCCEEDED(ole.hr()));
+  LocalListener closed(/*listen=*/false);
+  struct Case {
+    std::wstring url;
+    INT_PTR want;
+  };
+  for (const Case& c : {Case{L"app://exitgame", 2}, Case{closed.Url(L"/dlq"), 3}}) {
+    ModalPageDialog dialog(c.url);
+    // A watchdog so that a dialog that never ends fails the test instead of hanging it.
+    const UINT_PTR watchdog = SetTimer(nullptr, 0, 15000, &QuitOnTimer);
+    const INT_PTR result = dialog.DoModal();
+    KillTimer(nullptr, watchdog);
+    EXPECT_TRUE(dialog.ranInitDialog);
+    EXPECT_EQ(result, c.want);
+    EXPECT_EQ(dialog.seen, c.url);
+    EXPECT_EQ(BrowserSite::LiveCount(), 0) << "DoModal returned with the control still holding the site";
+  }
+  MSG drain;
+  while (PeekMessageW(&drain, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+}
+
 TEST(CDHtmDlgExWithoutCom, ADialogWithoutAControlStillWorksAsADialog) {
   // On a thread where COM was never initialised the control cannot be created:
   // the dialog must still open and close, and page operations must fail cleanly.
