@@ -151,9 +151,8 @@ bool Dialog::OnFrameworkMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
   return true;
 }
 
-bool Dialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+bool Dialog::OnMessage(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
   if (msg == WM_COMMAND && HIWORD(wp) <= 1) {  // click, menu or accelerator
-    (void)lp;
     if (LOWORD(wp) == IDOK) {
       OnOK();
       result = 0;
