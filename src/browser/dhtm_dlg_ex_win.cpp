@@ -6,7 +6,7 @@ using Microsoft::WRL::ComPtr;
 
 namespace verev::browser {
 
-CDHtmDlgEx::CDHtmDlgEx(UINT templateId, HWND parent) : DHtmlDialog(templateId, parent) { hostFlags_ = kHostFlags; }
+CDHtmDlgEx::CDHtmDlgEx(UINT templateId, HWND parent) : DHtmlDialog(templateId, parent) {}
 
 BOOL CDHtmDlgEx::OnInitDialog() {
   DHtmlDialog::OnInitDialog();

@@ -27,8 +27,6 @@ namespace verev::browser {
 
 class CDHtmDlgEx : public DHtmlDialog {
  public:
-  static constexpr DWORD kHostFlags = kDefaultHostFlags | DOCHOSTUIFLAG_DIALOG;
-
   explicit CDHtmDlgEx(UINT templateId, HWND parent = nullptr);
 
   // Navigation errors are cancelled: the dialog keeps the page it showed before.
@@ -36,6 +34,7 @@ class CDHtmDlgEx : public DHtmlDialog {
                        bool& cancel) override;
   // S_OK: the host "showed" a menu, so none ever appears.
   HRESULT ShowContextMenu(DWORD id, POINT* point, IUnknown* target, IDispatch* object) override;
+  // The base flags plus DOCHOSTUIFLAG_DIALOG.
   HRESULT GetHostInfo(DOCHOSTUIINFO* info) override;
 
   // The page's message boxes and help (IDocHostShowUI). S_FALSE: the control
