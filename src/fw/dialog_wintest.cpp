@@ -478,3 +478,40 @@ TEST(DialogModal, OwnerOnAnotherThreadIsDisabledAndReenabled) {
 
 }  // namespace
 }  // namespace verev::fw
+
+namespace verev::fw {
+namespace {
+
+// An exception in a nested modal dialog travels out through the handler that
+// ran it (parked again at that trampoline) and ends the outer loop as well.
+TEST(DialogModal, ExceptionInANestedModalDialogEndsBothLoops) {
+  struct Outer : ProbeDialog {
+    using ProbeDialog::ProbeDialog;
+    HWND innerWindow = nullptr;
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+      if (msg == WM_APP) {
+        ProbeDialog inner(SimpleTemplate(), hwnd());
+        inner.onInit = [this](ProbeDialog& d) {
+          innerWindow = d.hwnd();
+          throw std::runtime_error("inner");
+        };
+        inner.DoModal();
+        ADD_FAILURE() << "DoModal of the inner dialog returned instead of throwing";
+        return true;
+      }
+      return ProbeDialog::OnMessage(msg, wp, lp, result);
+    }
+  };
+  OwnerWindow owner;
+  Outer outer(SimpleTemplate(), owner.get());
+  outer.onInit = [](ProbeDialog& d) { ::PostMessageW(d.hwnd(), WM_APP, 0, 0); };
+  EXPECT_THROW(outer.DoModal(), std::runtime_error);
+  EXPECT_NE(nullptr, outer.innerWindow);
+  EXPECT_FALSE(::IsWindow(outer.innerWindow));
+  EXPECT_EQ(nullptr, outer.hwnd());
+  EXPECT_TRUE(::IsWindowEnabled(owner.get()));
+  EXPECT_FALSE(HasPendingException());
+}
+
+}  // namespace
+}  // namespace verev::fw
