@@ -1,0 +1,198 @@
+// The game window in this process, with a plain window of this test as its hall.
+// What Wine's browser control never does on its own (complete a navigation,
+// change a title) is played by calling the view's event methods directly.
+#include "game/game_window_win.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/app_win.h"
+#include "app/platform_win.h"
+#include "app/process_values_win.h"
+#include "base/wide_win.h"
+#include "fw/com_win.h"
+#include "fw/testing_win.h"
+#include "hall/hall_messages.h"
+
+namespace verev::game {
+namespace {
+
+std::vector<MSG> g_hallMessages;
+
+LRESULT CALLBACK HallProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
+  if (message == hall::WM_HALL_FRAMEREADY || message == WM_KEYDOWN) {
+    g_hallMessages.push_back(MSG{hwnd, message, wp, lp, 0, {}});
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wp, lp);
+}
+
+class GameWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ole_.ok());
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = HallProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"VerevGameWindowTestHall";
+    RegisterClassW(&wc);
+    hall_ = CreateWindowExW(0, wc.lpszClassName, L"hall", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 808, 634,
+                            nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(hall_, nullptr);
+    g_hallMessages.clear();
+    g_hHallWnd = hall_;
+    savedUrl_ = g_strGamePageUrl;
+    // A command the view refuses: the navigation is cancelled and nothing starts.
+    g_strGamePageUrl = L"app://entergame|";
+    TheApp().m_strPageUrl.clear();
+    TheApp().m_strPageTitle.clear();
+  }
+  void TearDown() override {
+    window_.reset();
+    if (hall_) DestroyWindow(hall_);
+    g_hHallWnd = nullptr;
+    g_strGamePageUrl = savedUrl_;
+    fw::testing::PumpPending();
+  }
+
+  CMainFrame& Open() {
+    window_ = std::make_unique<GameWindow>();
+    EXPECT_TRUE(window_->Open(L"Vintro - Caldrevan"));
+    return window_->frame();
+  }
+
+  fw::OleScope ole_;
+  HWND hall_ = nullptr;
+  std::wstring savedUrl_;
+  std::unique_ptr<GameWindow> window_;
+};
+
+TEST_F(GameWindowTest, FrameIsAHiddenToolWindowInsideTheHallAndAnnouncesATab) {
+  CMainFrame& frame = Open();
+  ASSERT_NE(frame.hwnd(), nullptr);
+  EXPECT_EQ(GetAncestor(frame.hwnd(), GA_PARENT), hall_);
+  EXPECT_FALSE(IsWindowVisible(frame.hwnd()));
+  EXPECT_EQ(GetWindowLongW(frame.hwnd(), GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
+  EXPECT_NE(GetWindowLongW(frame.hwnd(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+  EXPECT_EQ(g_pGameView, frame.view());
+
+  ASSERT_TRUE(fw::testing::PumpUntil([] { return !g_hallMessages.empty(); }));
+  EXPECT_EQ(g_hallMessages[0].message, hall::WM_HALL_FRAMEREADY);
+  EXPECT_EQ(reinterpret_cast<HWND>(g_hallMessages[0].wParam), frame.hwnd());
+  EXPECT_EQ(g_hallMessages[0].lParam, 0) << "a page other than the web-game page is a game tab";
+}
+
+TEST_F(GameWindowTest, EveryCompletedNavigationPlacesAndShowsTheFrameInTheTabArea) {
+  ShowWindow(hall_, SW_SHOWNA);
+  CMainFrame& frame = Open();
+  frame.view()->OnNavigateComplete2(nullptr, L"http://127.0.0.1:1/game.htm");
+  EXPECT_EQ(TheApp().m_strPageUrl, L"http://127.0.0.1:1/game.htm");
+  EXPECT_TRUE(IsWindowVisible(frame.hwnd()));
+
+  RECT hallClient{};
+  GetClientRect(hall_, &hallClient);
+  RECT placed{};
+  GetWindowRect(frame.hwnd(), &placed);
+  MapWindowPoints(HWND_DESKTOP, hall_, reinterpret_cast<POINT*>(&placed), 2);
+  EXPECT_EQ(placed.left, 4);
+  EXPECT_EQ(placed.top, 30);
+  EXPECT_EQ(placed.right, hallClient.right - 4);
+  EXPECT_EQ(placed.bottom, hallClient.bottom - 4);
+
+  // The view fills the frame.
+  RECT frameClient{}, viewRect{};
+  GetClientRect(frame.hwnd(), &frameClient);
+  GetClientRect(frame.view()->hwnd(), &viewRect);
+  EXPECT_EQ(viewRect.right, frameClient.right);
+  EXPECT_EQ(viewRect.bottom, frameClient.bottom);
+
+  // A later navigation (a frame inside the page, say) shows it again after the
+  // hall hid it and follows the hall's new size.
+  ShowWindow(frame.hwnd(), SW_HIDE);
+  SetWindowPos(hall_, nullptr, 0, 0, 1000, 700, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  frame.view()->OnNavigateComplete2(nullptr, L"http://127.0.0.1:1/inner.htm");
+  EXPECT_TRUE(IsWindowVisible(frame.hwnd()));
+  EXPECT_EQ(TheApp().m_strPageUrl, L"http://127.0.0.1:1/inner.htm");
+  GetClientRect(hall_, &hallClient);
+  GetWindowRect(frame.hwnd(), &placed);
+  MapWindowPoints(HWND_DESKTOP, hall_, reinterpret_cast<POINT*>(&placed), 2);
+  EXPECT_EQ(placed.right, hallClient.right - 4);
+  EXPECT_EQ(placed.bottom, hallClient.bottom - 4);
+}
+
+TEST_F(GameWindowTest, TitleIsRememberedAndGamePagesLoseBorderAndScrollBars) {
+  CMainFrame& frame = Open();
+  frame.view()->OnTitleChange(L"Caldrevan 第一服");
+  EXPECT_EQ(TheApp().m_strPageTitle, L"Caldrevan 第一服");
+
+  DOCHOSTUIINFO info{};
+  info.dwFlags = DOCHOSTUIFLAG_DIALOG;
+  EXPECT_EQ(frame.view()->GetHostInfo(&info), S_OK);
+  EXPECT_EQ(info.dwFlags, static_cast<DWORD>(DOCHOSTUIFLAG_DIALOG | DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO));
+
+  g_strGamePageUrl = AsWide(Platform().WebGamePageUrl());
+  info.dwFlags = DOCHOSTUIFLAG_DIALOG;
+  frame.view()->GetHostInfo(&info);
+  EXPECT_EQ(info.dwFlags, static_cast<DWORD>(DOCHOSTUIFLAG_DIALOG)) << "the hall page keeps the defaults";
+}
+
+TEST_F(GameWindowTest, EnterGameCommandsAreCancelledOtherAddressesProceed) {
+  CMainFrame& frame = Open();
+  const struct {
+    const wchar_t* url;
+    bool cancelled;
+  } cases[] = {
+      {L"http://127.0.0.1:1/game.htm", false},
+      {L"app://entergame|", true},
+      {L"app://entergame|..\\..\\x|http://127.0.0.1:1/", true},
+      {L"about:blank", false},
+  };
+  for (const auto& c : cases) {
+    bool cancel = false;
+    frame.view()->OnBeforeNavigate2(nullptr, c.url, cancel);
+    EXPECT_EQ(cancel, c.cancelled) << std::string(c.url, c.url + wcslen(c.url));
+  }
+}
+
+TEST_F(GameWindowTest, HeldCtrlTabInThePageGoesToTheHall) {
+  CMainFrame& frame = Open();
+  ASSERT_TRUE(fw::testing::PumpUntil([] { return !g_hallMessages.empty(); }));  // the announcement
+  g_hallMessages.clear();
+  HWND inner = frame.hwnd();
+  while (HWND child = GetWindow(inner, GW_CHILD)) inner = child;
+
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  BYTE held[256];
+  std::copy(std::begin(keys), std::end(keys), held);
+  held[VK_CONTROL] = 0x80;
+  SetKeyboardState(held);
+  PostMessageW(inner, WM_KEYDOWN, VK_TAB, 0x000F0001);
+  const bool forwarded = fw::testing::PumpUntil([] { return !g_hallMessages.empty(); }, 2000);
+  SetKeyboardState(keys);
+
+  ASSERT_TRUE(forwarded) << "the default switch key is Ctrl + Tab";
+  EXPECT_EQ(g_hallMessages[0].message, static_cast<UINT>(WM_KEYDOWN));
+  EXPECT_EQ(g_hallMessages[0].wParam, static_cast<WPARAM>(VK_TAB));
+
+  // Tab without Ctrl stays in the page.
+  g_hallMessages.clear();
+  PostMessageW(inner, WM_KEYDOWN, VK_TAB, 0x000F0001);
+  fw::testing::PumpPending();
+  EXPECT_TRUE(g_hallMessages.empty());
+}
+
+TEST_F(GameWindowTest, CloseRequestFromTheHallEndsTheMessageLoop) {
+  CMainFrame& frame = Open();
+  const HWND frameWindow = frame.hwnd();
+  EXPECT_EQ(fw::MainWindow(), &frame);
+  PostMessageW(frameWindow, WM_SYSCOMMAND, SC_CLOSE, hall::kSyntheticMarker);
+  ASSERT_TRUE(fw::testing::PumpUntil([&] { return !IsWindow(frameWindow); }));
+  EXPECT_EQ(g_pGameView, nullptr);
+  MSG quit{};
+  EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the main window's end quits the loop";
+}
+
+}  // namespace
+}  // namespace verev::game
