@@ -5,6 +5,8 @@
 
 #include "browser/browser_events_win.h"
 
+using Microsoft::WRL::ComPtr;
+
 namespace verev::browser {
 namespace {
 
@@ -225,6 +227,9 @@ class EventSinkImpl final : public IDispatch {
                                    UINT*) override {
     BrowserClient* client = site_.client();
     if (!client) return S_OK;
+    // A handler may tear the host down (a window destroyed from inside its own
+    // navigation event); the site must outlive this call all the same.
+    ComPtr<IDispatch> keepAlive(this);
     return DispatchBrowserEvent(*client, id, params);
   }
 

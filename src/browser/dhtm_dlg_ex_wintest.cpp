@@ -233,6 +233,22 @@ TEST_F(CDHtmDlgExTest, CompletionWithoutADocumentLeavesThePageAlone) {
   EXPECT_EQ(dialog.currentUrl(), L"http://127.0.0.1:9/a.htm") << "a frame's completion is not the page's";
 }
 
+TEST_F(CDHtmDlgExTest, DestroyedFromInsideItsOwnNavigationEvent) {
+  struct SelfClosing : TestPageDialog {
+    void OnBeforeNavigate2(IDispatch* frame, const std::wstring& url, bool& cancel) override {
+      TestPageDialog::OnBeforeNavigate2(frame, url, cancel);
+      DestroyWindow();
+    }
+  } closing;
+  ASSERT_TRUE(closing.Create(nullptr));
+  ASSERT_EQ(BrowserSite::LiveCount(), 2);
+  EXPECT_EQ(closing.Navigate(L"app://exitgame"), S_OK);
+  EXPECT_EQ(closing.before.size(), 1u);
+  EXPECT_EQ(closing.hwnd(), nullptr);
+  PumpFor(200);
+  EXPECT_EQ(BrowserSite::LiveCount(), 1) << "only the fixture's dialog keeps a site";
+}
+
 TEST_F(CDHtmDlgExTest, TheDialogCanBeCreatedAgainAfterItWasDestroyed) {
   dialog.DestroyWindow();
   EXPECT_EQ(BrowserSite::LiveCount(), 0);
