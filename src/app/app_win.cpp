@@ -18,6 +18,7 @@
 #include "fw/com_win.h"
 #include "game/game_prompt_win.h"
 #include "game/game_window_win.h"
+#include "hall/hall_dlg_win.h"
 #include "hall/hall_messages.h"
 
 #if __has_include("login/login_entry_win.h")
@@ -116,7 +117,12 @@ BOOL CTollane3App::RunGameRole() {
   return TRUE;
 }
 
-void CTollane3App::RunHallRole() {}
+void CTollane3App::RunHallRole() {
+  hall::CTollane3Dlg hall;
+  fw::SetMainWindow(&hall);
+  hall.DoModal();
+  fw::SetMainWindow(nullptr);
+}
 
 int CTollane3App::ExitInstance() {
   if (m_hArgTaken) CloseHandle(m_hArgTaken);

@@ -4,5 +4,11 @@
 #include "app/app_win.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  return verev::RunApplication(instance);
+  // A handler's exception is parked by the framework and rethrown out of its
+  // loops; here is the last place to stop it, before the C++ runtime would abort.
+  try {
+    return verev::RunApplication(instance);
+  } catch (...) {
+    return 1;
+  }
 }
