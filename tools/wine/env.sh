@@ -14,13 +14,20 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winealsa.drv,wine
 export DISPLAY=":$VEREV_DISPLAY"
 mkdir -p "$VEREV_WINE_DIR"
 
-if [ ! -f "$WINEPREFIX/.verev-ready" ]; then
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
   rm -rf "$WINEPREFIX"
   DISPLAY= wineboot -i >/dev/null 2>&1 && wineserver -w
+fi
+# Settings are applied once per prefix; a prefix made before a new setting gets it too.
+if [ ! -f "$WINEPREFIX/.verev-ready-2" ]; then
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  # Chinese texts need a font that has the glyphs; the dialog fonts fall back to it.
+  for face in "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "SimSun" "微软雅黑"; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
+  done
   wineserver -w
-  touch "$WINEPREFIX/.verev-ready"
+  touch "$WINEPREFIX/.verev-ready-2"
 fi
 
 if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
