@@ -9,6 +9,16 @@ namespace verev::fw {
 
 using Microsoft::WRL::ComPtr;
 
+// Takes over a reference the caller already owns (a fresh object from a
+// creating function). mingw-w64's ComPtr::Attach adds a reference of its own,
+// unlike the documented behaviour, so Attach would leak one here.
+template <typename T>
+ComPtr<T> AdoptComPtr(T* owned) noexcept {
+  ComPtr<T> p;
+  *p.GetAddressOf() = owned;
+  return p;
+}
+
 // OleInitialize for the life of the scope (the WebBrowser control and drag and
 // drop need OLE, not just COM); uninitialises only when the call succeeded.
 class OleScope {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fw/com_win.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -429,8 +431,7 @@ const SkinSpec kSkins[] = {
 };
 
 std::unique_ptr<Gdiplus::Bitmap> DecodePng(std::span<const std::uint8_t> bytes) {
-  Microsoft::WRL::ComPtr<IStream> stream;
-  stream.Attach(SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size())));
+  auto stream = fw::AdoptComPtr(SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size())));
   if (!stream) return nullptr;
   std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::FromStream(stream.Get()));
   if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
