@@ -264,3 +264,87 @@ TEST_F(SkinnedDialog, ProgressDrawsBothEndsOfTheBar) {
 
 }  // namespace
 }  // namespace verev::skin
+
+namespace verev::skin {
+namespace {
+
+TEST_F(SkinnedDialog, NonClientPressRecordsTheRestoreRect) {
+  ::SetWindowPos(H(), nullptr, 123, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  RECT now{};
+  ::GetWindowRect(H(), &now);
+  // A code that starts no move or size loop: handled by default, then recorded.
+  ::SendMessageW(H(), WM_NCLBUTTONDOWN, HTNOWHERE, MAKELPARAM(now.left + 5, now.top + 5));
+  EXPECT_EQ(FromRECT(dlg_->m_rcRestore), FromRECT(now));
+  // Restoring after a maximise returns there.
+  dlg_->ToggleMaximize();
+  dlg_->ToggleMaximize();
+  RECT back{};
+  ::GetWindowRect(H(), &back);
+  EXPECT_EQ(FromRECT(back), FromRECT(now));
+}
+
+TEST_F(SkinnedDialog, DoubleClicksToggleTheSkinnedMaximise) {
+  ::SendMessageW(H(), WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  EXPECT_TRUE(dlg_->m_bMaximized);
+  ::SendMessageW(H(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(100, 40));  // below the title band
+  EXPECT_TRUE(dlg_->m_bMaximized);
+  ::SendMessageW(H(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(100, 10));
+  EXPECT_FALSE(dlg_->m_bMaximized);
+  dlg_->m_bResizable = false;
+  ::SendMessageW(H(), WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  EXPECT_FALSE(dlg_->m_bMaximized);
+}
+
+TEST_F(SkinnedDialog, TitleCloseButtonEndsTheDialogAsCancel) {
+  ::SendMessageW(dlg_->m_btnClose.hwnd(), BM_CLICK, 0, 0);
+  fw::testing::PumpPending();
+  EXPECT_EQ(dlg_->result(), IDCANCEL);
+  EXPECT_FALSE(::IsWindowVisible(H()));
+}
+
+TEST_F(SkinnedDialog, LabelImageIndentsTheText) {
+  CStaticEx& label = dlg_->m_label;
+  fw::UniqueBitmap lock = LoadSkinBitmap(fw::Instance(), IDP_LOCK);
+  ASSERT_TRUE(label.SetImageStrip(lock.get()));
+  label.m_strText = L"";
+  ::SetWindowPos(label.hwnd(), nullptr, 0, 0, 120, 16, SWP_NOMOVE | SWP_NOZORDER);
+  Repaint(label.hwnd());
+  // The 14 x 16 lock is drawn at x = 3, centred in the 16-pixel height.
+  int matched = 0, opaque = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 14; ++x) {
+      const COLORREF src = PixelAt(lock.get(), x, y);
+      if (src == kMagenta) continue;
+      ++opaque;
+      matched += ScreenPixel(label.hwnd(), 3 + x, y) == src;
+    }
+  ASSERT_GT(opaque, 0);
+  EXPECT_EQ(matched, opaque);
+  EXPECT_FALSE(label.SetImageStrip(nullptr));
+}
+
+TEST_F(SkinnedDialog, LabelHoverColourFollowsTheMouse) {
+  CStaticEx& label = dlg_->m_label;
+  label.m_bHoverColor = true;
+  label.m_crText = RGB(0, 0, 0);
+  label.m_crHover = RGB(255, 0, 0);
+  label.m_strText = L"■■■■■■■■";
+  Repaint(label.hwnd());
+  auto countRed = [&] {
+    int red = 0;
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 60; ++x) red += ScreenPixel(label.hwnd(), x, y) == RGB(255, 0, 0);
+    return red;
+  };
+  EXPECT_EQ(countRed(), 0);
+  ::SendMessageW(label.hwnd(), WM_MOUSEHOVER, 0, 0);
+  EXPECT_TRUE(label.hover());
+  Repaint(label.hwnd());
+  EXPECT_GT(countRed(), 10);
+  ::SendMessageW(label.hwnd(), WM_MOUSELEAVE, 0, 0);
+  Repaint(label.hwnd());
+  EXPECT_EQ(countRed(), 0);
+}
+
+}  // namespace
+}  // namespace verev::skin

@@ -165,7 +165,8 @@ TEST(SkinMessageBox, SizeFollowsTheTextForOneAndThreeLines) {
 }
 
 TEST(SkinMessageBox, WideTextWidensTheBox) {
-  const wchar_t* text = L"该账号已在此服务器登录，请不要重复登录同一个账号。如需继续请先退出。";
+  // Mostly Latin text, so that it is wide whatever CJK fonts the machine has.
+  const wchar_t* text = L"Vintro - Caldrevan: 版本检查失败 (update server 127.0.0.1 did not answer)";
   const Measured m = MeasureBox(text, 0);
   ASSERT_GT(m.text.cx, 174);
   EXPECT_EQ(m.window.cx, m.text.cx + 60);
