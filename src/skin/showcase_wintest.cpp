@@ -67,7 +67,7 @@ TEST(Showcase, DISABLED_Screens) {
   ShowBox(2, L"确定要清除浏览器缓存吗？\n清除后需要重新登录游戏。", 1);
   ShowBox(3, L"该账号已经登录，是否下载游戏大厅客户端？", 4);
   RunShowcaseDialog([](HWND dialog) {
-    (void)dialog;
+    HoverOver(::GetDlgItem(dialog, kShowStart));
     std::this_thread::sleep_for(300ms);
     AwaitShot(4);
   });
