@@ -7,6 +7,8 @@
 #include "fw/app_win.h"
 #include "hall/hall_messages.h"
 #include "hall/hall_requests.h"
+#include "hall/hotkey_win.h"
+#include "hall/keyboard_hook_win.h"
 #include "skin/message_box_win.h"
 #include "skin/skin_image_win.h"
 
@@ -34,7 +36,9 @@ CTollane3Dlg::CTollane3Dlg(std::wstring gameExe)
 }
 
 CTollane3Dlg::~CTollane3Dlg() {
-  if (g_pHallDlg == this) g_pHallDlg = nullptr;
+  if (g_pHallDlg != this) return;
+  g_pHallDlg = nullptr;
+  RemoveKeyboardHook();  // a hall that ended without ShutdownHall leaves no hook behind
 }
 
 void CTollane3Dlg::DoDataExchange() {
@@ -49,12 +53,20 @@ BOOL CTollane3Dlg::OnInitDialog() {
   m_hIcon = ::LoadIconW(fw::Instance(), MAKEINTRESOURCEW(IDR_MAINFRAME));
   Send(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   Send(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+  InstallKeyboardHook();
   m_osvi.dwOSVersionInfoSize = sizeof(m_osvi);
   ::GetVersionExW(&m_osvi);
   tabs_ = std::make_unique<HallTabs>(hwnd(), gameExe_.empty() ? ExePath() : gameExe_);
   SkinAndControls();
   tabs_->StartTabProcess();
+  ReloadHotkeys();
   return TRUE;
+}
+
+void CTollane3Dlg::ReloadHotkeys() {
+  m_keyBoss = LoadBossKey();
+  m_keySwitch = LoadSwitchKey();
+  m_keySound = LoadSoundKey();
 }
 
 void CTollane3Dlg::SkinAndControls() {
@@ -114,9 +126,14 @@ bool CTollane3Dlg::OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
       OnNewLogin(wp);
       return true;
     case WM_HALL_RELOADKEYS:
+      ReloadHotkeys();
       if (tabs_) tabs_->PostToFrames(WM_GAME_RELOADKEYS, 0, 0);
-      if (IsShown(m_hHallPageWnd) || ::IsWindow(m_hHallPageWnd))
+      if (::IsWindow(m_hHallPageWnd))
         ::PostMessageW(m_hHallPageWnd, WM_GAME_RELOADKEYS, 0, 0);
+      return true;
+    case WM_COMMAND:
+      if (LOWORD(wp) != IDC_HALL_ADD_ACCOUNT || HIWORD(wp) != STN_CLICKED) return false;
+      OnAddAccountClicked();
       return true;
     case WM_TIMER:
       if (wp == kMuteRelayTimer) OnMuteRelay();
@@ -151,6 +168,13 @@ void CTollane3Dlg::OnNewLogin(WPARAM wp) {
     case NewLoginAction::kNewHall: LaunchProcess(); break;
     case NewLoginAction::kNone: break;
   }
+}
+
+void CTollane3Dlg::OnAddAccountClicked() {
+  if (!m_dlgAddAccount.hwnd() && !m_dlgAddAccount.Create(hwnd())) return;
+  RECT label{};
+  ::GetWindowRect(m_lblAddAccount.hwnd(), &label);
+  m_dlgAddAccount.DropDownUnder(label);
 }
 
 void CTollane3Dlg::OnMuteRelay() {
@@ -218,6 +242,7 @@ void CTollane3Dlg::OnCancel() {
 
 void CTollane3Dlg::ShutdownHall() {
   if (tabs_) tabs_->EndAllGames();
+  RemoveKeyboardHook();
   DeleteTrayIcon();
   ::KillTimer(hwnd(), kMuteRelayTimer);
   ::PostQuitMessage(0);
@@ -248,6 +273,7 @@ void CTollane3Dlg::DeleteTrayIcon() {
 bool CTollane3Dlg::HallPageVisible() const { return IsShown(m_hHallPageWnd); }
 
 bool CTollane3Dlg::PreTranslateMessage(MSG& msg) {
+  if (RouteSwitchKey(msg)) return true;
   if (msg.message == WM_KEYDOWN && (msg.wParam == VK_ESCAPE || msg.wParam == VK_SPACE)) return true;
   if (msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE && RouteSysClose(msg)) return true;
   if (ForwardKeyToPage(msg)) return true;
@@ -256,6 +282,12 @@ bool CTollane3Dlg::PreTranslateMessage(MSG& msg) {
     ::ShowWindow(hwnd(), SW_RESTORE);
   if (tabs_) tabs_->strip().RelayEvent(msg);
   return CDlgEx::PreTranslateMessage(msg);
+}
+
+bool CTollane3Dlg::RouteSwitchKey(const MSG& msg) {
+  if (!IsSwitchKeyMessage(msg.message, msg.wParam, msg.lParam, m_keySwitch, HeldModifiers())) return false;
+  NextTab();
+  return true;
 }
 
 bool CTollane3Dlg::RouteSysClose(const MSG& msg) {

@@ -12,6 +12,8 @@
 #include "fw/handles_win.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_tabs_win.h"
+#include "hall/hotkey.h"
+#include "login/add_acc_dlg_win.h"
 #include "res/resource.h"
 #include "skin/btn_ex_win.h"
 #include "skin/dlg_ex_win.h"
@@ -39,8 +41,13 @@ class CTollane3Dlg : public skin::CDlgEx {
   // Ends every game process and the hall.
   void ShutdownHall();
 
+  // Reads the boss, switch and sound keys again from the settings.
+  void ReloadHotkeys();
+
   HallTabs* tabs() { return tabs_.get(); }
   HWND hallPage() const { return m_hHallPageWnd; }
+  const HotkeySetting& switchKey() const { return m_keySwitch; }
+  login::CAddAccDlg& addAccountDialog() { return m_dlgAddAccount; }
   bool m_bMuted = false;
 
  protected:
@@ -65,6 +72,8 @@ class CTollane3Dlg : public skin::CDlgEx {
   bool EnforceMinimumSize(WINDOWPOS& pos) const;
   bool ForwardKeyToPage(const MSG& msg) const;
   bool RouteSysClose(const MSG& msg);
+  bool RouteSwitchKey(const MSG& msg);
+  void OnAddAccountClicked();
   void AddTrayIcon();
   void DeleteTrayIcon();
   void PaintIconic();
@@ -83,6 +92,8 @@ class CTollane3Dlg : public skin::CDlgEx {
   skin::CBtnEx m_btnSound;
   skin::CBtnEx m_btnMenu;
   skin::CStaticEx m_lblAddAccount;
+  login::CAddAccDlg m_dlgAddAccount;  // created on first use, owned by the hall
+  HotkeySetting m_keyBoss, m_keySwitch, m_keySound;  // none until loaded
   fw::UniqueBitmap hideStrip_, soundOnStrip_, soundOffStrip_, menuStrip_, lockImage_;
   fw::UniqueBitmap closeStrip_, minimizeStrip_;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hall/hall_messages.h"
+#include "hall/keyboard_hook_win.h"
 
 namespace verev::hall {
 namespace {
@@ -153,6 +154,145 @@ TEST_F(HallDlgTest, AFirstGameThatDiesBeforeItsFrameEndsTheHall) {
     ::Sleep(50);
   }
   EXPECT_TRUE(quit);
+}
+
+// A second frame in this process, so that the hall has two tabs to switch between.
+class LocalFrame {
+ public:
+  LocalFrame() {
+    hwnd_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"local frame", WS_POPUP, 0, 0, 50, 50, nullptr,
+                              nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  }
+  ~LocalFrame() {
+    if (hwnd_) ::DestroyWindow(hwnd_);
+  }
+  HWND hwnd() const { return hwnd_; }
+
+ private:
+  HWND hwnd_ = nullptr;
+};
+
+// Holds Ctrl (or not) in this thread's key state, which is where the hall reads
+// the modifiers of a key message from.
+void HoldCtrl(bool held) {
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  keys[VK_CONTROL] = held ? 0x80 : 0;
+  keys[VK_LCONTROL] = held ? 0x80 : 0;
+  ::SetKeyboardState(keys);
+}
+
+TEST_F(HallDlgTest, TheKeyboardHookLivesAsLongAsTheHall) {
+  EXPECT_EQ(g_pHallDlg, &dlg_);
+  EXPECT_TRUE(g_hKeyboardHook);
+  dlg_.ShutdownHall();
+  EXPECT_FALSE(g_hKeyboardHook);
+  MSG quit;
+  EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(HallDlgTest, TheSwitchKeyMovesToTheNextTabAndIsConsumed) {
+  LocalFrame second;
+  ASSERT_TRUE(second.hwnd());
+  ::SendMessageW(dlg_.hwnd(), WM_HALL_FRAMEREADY, reinterpret_cast<WPARAM>(game_), 0);
+  ::SendMessageW(dlg_.hwnd(), WM_HALL_FRAMEREADY, reinterpret_cast<WPARAM>(second.hwnd()), 0);
+  ASSERT_EQ(dlg_.tabs()->model().Count(), 2u);
+  ASSERT_EQ(dlg_.tabs()->model().Selected(), 1u);
+  // The default switch key, Ctrl+Tab, unless this runner's folder says otherwise.
+  const HotkeySetting key = dlg_.switchKey();
+  ASSERT_GT(key.vk, 0);
+  const bool needsCtrl = (key.modifiers & kModCtrl) != 0;
+  ASSERT_EQ(key.modifiers & ~kModCtrl, 0) << "the test holds Ctrl only";
+
+  struct Case {
+    const char* name;
+    UINT message;
+    LPARAM lParam;
+    bool ctrl;
+    bool switches;
+  };
+  const Case cases[] = {
+      {"key-down", WM_KEYDOWN, 0x000F0001, needsCtrl, true},
+      {"system key-down", WM_SYSKEYDOWN, 0x200F0001, needsCtrl, true},
+      {"marked as made by the system", WM_KEYDOWN, kSyntheticMarker, needsCtrl, false},
+      {"other modifiers", WM_KEYDOWN, 0x000F0001, !needsCtrl, false},
+      {"key-up", WM_KEYUP, static_cast<LPARAM>(0xC00F0001), needsCtrl, false},
+  };
+  for (const Case& c : cases) {
+    HoldCtrl(c.ctrl);
+    const size_t before = dlg_.tabs()->model().Selected();
+    MSG msg{dlg_.hwnd(), c.message, static_cast<WPARAM>(key.vk), c.lParam};
+    const bool consumed = dlg_.PreTranslateMessage(msg);
+    const size_t after = dlg_.tabs()->model().Selected();
+    EXPECT_EQ(after != before, c.switches) << c.name;
+    if (c.switches) {
+      EXPECT_TRUE(consumed) << c.name;
+      // The other frame is the one shown now.
+      EXPECT_TRUE(::IsWindowVisible(dlg_.tabs()->FrameOf(after))) << c.name;
+      EXPECT_FALSE(::IsWindowVisible(dlg_.tabs()->FrameOf(before))) << c.name;
+    }
+  }
+  HoldCtrl(false);
+}
+
+TEST_F(HallDlgTest, TheAddAccountLabelDropsTheDialogDownUnderItsRightEdge) {
+  ::SendMessageW(dlg_.hwnd(), WM_HALL_FRAMEREADY, reinterpret_cast<WPARAM>(game_), 0);
+  const HWND label = ::GetDlgItem(dlg_.hwnd(), IDC_HALL_ADD_ACCOUNT);
+  ASSERT_TRUE(label);
+  EXPECT_FALSE(dlg_.addAccountDialog().hwnd());  // created on first use only
+  ::SendMessageW(dlg_.hwnd(), WM_COMMAND, MAKEWPARAM(IDC_HALL_ADD_ACCOUNT, STN_CLICKED),
+                 reinterpret_cast<LPARAM>(label));
+  const HWND drop = dlg_.addAccountDialog().hwnd();
+  ASSERT_TRUE(drop);
+  EXPECT_TRUE(::IsWindowVisible(drop));
+  EXPECT_EQ(::GetWindow(drop, GW_OWNER), dlg_.hwnd());
+  RECT link{}, placed{};
+  ::GetWindowRect(label, &link);
+  ::GetWindowRect(drop, &placed);
+  EXPECT_EQ(placed.right, link.right);
+  EXPECT_EQ(placed.top, link.bottom);
+  const SIZE size{placed.right - placed.left, placed.bottom - placed.top};
+  EXPECT_GT(size.cx, 100);
+
+  // Opened again after the hall moved: the same window, the same size, under the label again.
+  ::ShowWindow(drop, SW_HIDE);
+  ::SendMessageW(dlg_.hwnd(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  ::SetWindowPos(dlg_.hwnd(), nullptr, 40, 60, 900, 500, SWP_NOZORDER);
+  ::SendMessageW(dlg_.hwnd(), WM_COMMAND, MAKEWPARAM(IDC_HALL_ADD_ACCOUNT, STN_CLICKED),
+                 reinterpret_cast<LPARAM>(label));
+  EXPECT_EQ(dlg_.addAccountDialog().hwnd(), drop);
+  ::GetWindowRect(label, &link);
+  ::GetWindowRect(drop, &placed);
+  EXPECT_EQ(placed.right, link.right);
+  EXPECT_EQ(placed.top, link.bottom);
+  EXPECT_EQ(placed.right - placed.left, size.cx);
+  EXPECT_EQ(placed.bottom - placed.top, size.cy);
+  EXPECT_TRUE(::IsWindowVisible(drop));
+}
+
+TEST_F(HallDlgTest, TheAddAccountAnswerComesBackAsANewLoginRequest) {
+  ::SendMessageW(dlg_.hwnd(), WM_HALL_FRAMEREADY, reinterpret_cast<WPARAM>(game_), 0);
+  const HWND label = ::GetDlgItem(dlg_.hwnd(), IDC_HALL_ADD_ACCOUNT);
+  ::SendMessageW(dlg_.hwnd(), WM_COMMAND, MAKEWPARAM(IDC_HALL_ADD_ACCOUNT, STN_CLICKED),
+                 reinterpret_cast<LPARAM>(label));
+  const HWND drop = dlg_.addAccountDialog().hwnd();
+  ASSERT_TRUE(drop);
+  const size_t before = dlg_.tabs()->model().PendingProcesses().size();
+  ::SendMessageW(drop, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);  // "是": a new tab here
+  MSG m;
+  for (int i = 0; i < 20; ++i) {
+    while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&m);
+    if (dlg_.tabs()->model().PendingProcesses().size() > before) break;
+    ::Sleep(20);
+  }
+  const auto pending = dlg_.tabs()->model().PendingProcesses();
+  ASSERT_EQ(pending.size(), before + 1);
+  EXPECT_FALSE(::IsWindowVisible(drop));
+  fw::UniqueHandle h(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pending.back()));
+  if (h) {
+    ::TerminateProcess(h.get(), 0);
+    ::WaitForSingleObject(h.get(), 5000);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@ namespace verev::hall {
 namespace {
 constexpr unsigned kWmKeyDown = 0x0100;
 constexpr unsigned kWmChar = 0x0102;
+constexpr unsigned kWmSysKeyDown = 0x0104;
+constexpr std::uintptr_t kMaxKeyCode = 0xFF;
 constexpr std::uintptr_t kVkF5 = 0x74;
 constexpr std::uintptr_t kCtrlD = 4;
 constexpr std::uint32_t kCtrlDKeyData = 0x0020;  // scan code 0x20, no flags
@@ -50,6 +52,13 @@ bool IsForwardedKey(unsigned message, std::uintptr_t wParam, std::intptr_t lPara
     return wParam == kCtrlD && keyData == kCtrlDKeyData;
   }
   return false;
+}
+
+bool IsSwitchKeyMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                        const HotkeySetting& switchKey, int heldModifiers) {
+  if (message != kWmKeyDown && message != kWmSysKeyDown) return false;
+  if (lParam == kSyntheticMarker || wParam > kMaxKeyCode) return false;
+  return HotkeyMatches(switchKey, static_cast<int>(wParam), heldModifiers);
 }
 
 }  // namespace verev::hall

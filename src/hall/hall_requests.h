@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/text.h"
+#include "hall/hotkey.h"
 
 namespace verev::hall {
 
@@ -40,5 +41,12 @@ NewLoginAction DecideNewLogin(std::uintptr_t wParam, size_t tabs);
 // Ctrl+D (WM_CHAR 4 with scan code 0x20 and no flags) and F5 key-downs go to the
 // page in front, which turns them into the favourite dialog and a refresh.
 bool IsForwardedKey(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+
+// The window-switch key as it leaves the hall's queue: a WM_KEYDOWN or
+// WM_SYSKEYDOWN whose key code and held modifiers both equal the setting. A key
+// message carrying the synthetic marker was made by the system, not typed, and
+// never switches.
+bool IsSwitchKeyMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                        const HotkeySetting& switchKey, int heldModifiers);
 
 }  // namespace verev::hall

@@ -111,5 +111,41 @@ TEST(HallRequests, RecordFromCopyDataAcceptsAnUnalignedBlock) {
   EXPECT_EQ(RecordFromCopyData(raw + 1, sizeof(text)), std::optional<u16>(u"ab"));
 }
 
+TEST(HallRequests, SwitchKeyNeedsTheCodeAndExactlyTheHeldModifiers) {
+  constexpr unsigned kKeyDown = 0x0100, kKeyUp = 0x0101, kChar = 0x0102, kSysKeyDown = 0x0104;
+  constexpr std::uintptr_t kTab = 0x09, kF8 = 0x77;
+  const HotkeySetting ctrlTab{0x09, kModCtrl};
+  const HotkeySetting plainF8{0x77, 0};
+  const HotkeySetting off{0, 0};
+  const HotkeySetting notLoaded{};
+  struct Case {
+    const char* name;
+    unsigned message;
+    std::uintptr_t vk;
+    std::intptr_t lParam;
+    HotkeySetting key;
+    int held;
+    bool switches;
+  };
+  const Case cases[] = {
+      {"Ctrl+Tab typed", kKeyDown, kTab, 0x000F0001, ctrlTab, kModCtrl, true},
+      {"as a system key", kSysKeyDown, kTab, 0x200F0001, ctrlTab, kModCtrl, true},
+      {"auto-repeat counts", kKeyDown, kTab, 0x400F0001, ctrlTab, kModCtrl, true},
+      {"Tab alone", kKeyDown, kTab, 0x000F0001, ctrlTab, 0, false},
+      {"Ctrl+Shift+Tab is another chord", kKeyDown, kTab, 0x000F0001, ctrlTab, kModCtrl | kModShift, false},
+      {"another key", kKeyDown, kF8, 0x00420001, ctrlTab, kModCtrl, false},
+      {"key-up", kKeyUp, kTab, 0xC00F0001, ctrlTab, kModCtrl, false},
+      {"character", kChar, kTab, 0x000F0001, ctrlTab, kModCtrl, false},
+      {"marked as synthetic", kKeyDown, kTab, kSyntheticMarker, ctrlTab, kModCtrl, false},
+      {"key without modifiers", kKeyDown, kF8, 0x00420001, plainF8, 0, true},
+      {"key without modifiers, Alt held", kSysKeyDown, kF8, 0x20420001, plainF8, kModAlt, false},
+      {"switched off", kKeyDown, 0, 0, off, 0, false},
+      {"not loaded yet", kKeyDown, kTab, 0, notLoaded, kModCtrl, false},
+      {"code out of range", kKeyDown, kTab + 0x10000, 0, ctrlTab, kModCtrl, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsSwitchKeyMessage(c.message, c.vk, c.lParam, c.key, c.held), c.switches) << c.name;
+}
+
 }  // namespace
 }  // namespace verev::hall
