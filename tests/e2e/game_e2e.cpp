@@ -285,6 +285,38 @@ TEST_F(GameProcessTest, SwitchKeyPressedInThePageIsPostedToTheHall) {
   for (const HallRecord& r : hall_.Received(WM_KEYDOWN)) EXPECT_NE(r.lParam, kMarker);
 }
 
+TEST_F(GameProcessTest, ReloadKeysMessageMakesTheFrameUseTheNewSwitchKey) {
+  PageListener pages;
+  SetStatHost(pages.Base());
+  SetHotkey(L"AltWndKey", L"0,120");  // F9
+  const HWND frame = StartAndWaitForFrame();
+  ASSERT_NE(frame, nullptr);
+
+  SetHotkey(L"AltWndKey", L"0,118");  // F7, not yet known to the frame
+  ASSERT_TRUE(Post(frame, WM_KEYDOWN, VK_F7, 0x00410001));
+  ASSERT_TRUE(Post(frame, WM_KEYDOWN, VK_F9, 0x00430001));
+  ASSERT_TRUE(WaitUntil([&] { return hall_.Received(WM_KEYDOWN).size() == 1; }, kEventMs));
+  EXPECT_EQ(hall_.Received(WM_KEYDOWN)[0].wParam, static_cast<WPARAM>(VK_F9)) << "keys are read once";
+
+  ASSERT_TRUE(Post(frame, WM_USER + 7, 0, 0));  // WM_GAME_RELOADKEYS
+  ASSERT_TRUE(Post(frame, WM_KEYDOWN, VK_F9, 0x00430001));
+  ASSERT_TRUE(Post(frame, WM_KEYDOWN, VK_F7, 0x00410001));
+  ASSERT_TRUE(WaitUntil([&] { return hall_.Received(WM_KEYDOWN).size() == 2; }, kEventMs));
+  EXPECT_EQ(hall_.Received(WM_KEYDOWN)[1].wParam, static_cast<WPARAM>(VK_F7));
+}
+
+TEST_F(GameProcessTest, CloseRequestFromTheHallEndsTheProcessAndLeavesTheHall) {
+  PageListener pages;
+  SetStatHost(pages.Base());
+  const HWND frame = StartAndWaitForFrame();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(Post(frame, WM_SYSCOMMAND, SC_CLOSE, kMarker));
+  EXPECT_TRUE(process_->WaitForExit(kEventMs));
+  EXPECT_EQ(process_->ExitCode(), std::optional<DWORD>(0));
+  EXPECT_TRUE(IsWindow(hall_.hwnd()));
+  EXPECT_TRUE(DirectChildren(hall_.hwnd()).empty());
+}
+
 struct RefreshCase {
   const wchar_t* bossKey;
   LPARAM lParam;
