@@ -19,12 +19,8 @@
 #include "game/game_prompt_win.h"
 #include "game/game_window_win.h"
 #include "hall/hall_dlg_win.h"
-#include "hall/hall_messages.h"
 
-#if __has_include("login/login_entry_win.h")
 #include "login/login_entry_win.h"
-#define VEREV_HAS_LOGIN_WINDOW 1
-#endif
 
 namespace verev {
 
@@ -44,15 +40,6 @@ struct GameRoleState {
   game::GameWindow window;
 };
 std::unique_ptr<GameRoleState> g_gameRole;
-
-// Role 6 runs the login window first. 1: logged in, go on; 2: given up.
-int RunLoginStep() {
-#ifdef VEREV_HAS_LOGIN_WINDOW
-  return RunLoginWindow();
-#else
-  return 1;  // no login window in this build: the tab opens the web-game page
-#endif
-}
 
 void StartGdiplus(ULONG_PTR& token, bool& started) {
   Gdiplus::GdiplusStartupInput input;  // version 1, no debug callback, background thread on
@@ -103,9 +90,9 @@ BOOL CTollane3App::RunGameRole() {
     game::ShowPrompt(nullptr, L"初始化OLE库失败", kProductCaption, 0);
     return FALSE;
   }
-  if (m_role == StartRole::kGameTab && RunLoginStep() != 1) {
-    // The hall takes the marked close as the notice that this login was abandoned.
-    PostMessageW(g_hHallWnd, WM_SYSCOMMAND, SC_CLOSE, hall::kSyntheticMarker);
+  // A game tab logs in first: 1 logged in (the game page address is set), 2 given up.
+  if (m_role == StartRole::kGameTab && login::RunLoginWindow() != 1) {
+    login::ReportAbandonedLogin(g_hHallWnd);
     return FALSE;
   }
   if (!state->window.Open(kProductCaption)) return FALSE;
@@ -118,7 +105,7 @@ BOOL CTollane3App::RunGameRole() {
 }
 
 void CTollane3App::RunHallRole() {
-  hall::CTollane3Dlg hall;
+  hall::CTollane3Dlg hall(AsWide(Platform().testGameProgram));
   fw::SetMainWindow(&hall);
   hall.DoModal();
   fw::SetMainWindow(nullptr);

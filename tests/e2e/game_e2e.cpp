@@ -292,17 +292,21 @@ TEST_F(GameProcessTest, ReloadKeysMessageMakesTheFrameUseTheNewSwitchKey) {
   const HWND frame = StartAndWaitForFrame();
   ASSERT_NE(frame, nullptr);
 
+  // F9 arriving proves the frame has read its keys (it announces itself first).
+  ASSERT_TRUE(Post(frame, WM_KEYDOWN, VK_F9, 0x00430001));
+  ASSERT_TRUE(WaitUntil([&] { return hall_.Received(WM_KEYDOWN).size() == 1; }, kEventMs));
+
   SetHotkey(L"AltWndKey", L"0,118");  // F7, not yet known to the frame
   ASSERT_TRUE(Post(frame, WM_KEYDOWN, VK_F7, 0x00410001));
   ASSERT_TRUE(Post(frame, WM_KEYDOWN, VK_F9, 0x00430001));
-  ASSERT_TRUE(WaitUntil([&] { return hall_.Received(WM_KEYDOWN).size() == 1; }, kEventMs));
-  EXPECT_EQ(hall_.Received(WM_KEYDOWN)[0].wParam, static_cast<WPARAM>(VK_F9)) << "keys are read once";
+  ASSERT_TRUE(WaitUntil([&] { return hall_.Received(WM_KEYDOWN).size() == 2; }, kEventMs));
+  EXPECT_EQ(hall_.Received(WM_KEYDOWN)[1].wParam, static_cast<WPARAM>(VK_F9)) << "keys are read once";
 
   ASSERT_TRUE(Post(frame, WM_USER + 7, 0, 0));  // WM_GAME_RELOADKEYS
   ASSERT_TRUE(Post(frame, WM_KEYDOWN, VK_F9, 0x00430001));
   ASSERT_TRUE(Post(frame, WM_KEYDOWN, VK_F7, 0x00410001));
-  ASSERT_TRUE(WaitUntil([&] { return hall_.Received(WM_KEYDOWN).size() == 2; }, kEventMs));
-  EXPECT_EQ(hall_.Received(WM_KEYDOWN)[1].wParam, static_cast<WPARAM>(VK_F7));
+  ASSERT_TRUE(WaitUntil([&] { return hall_.Received(WM_KEYDOWN).size() == 3; }, kEventMs));
+  EXPECT_EQ(hall_.Received(WM_KEYDOWN)[2].wParam, static_cast<WPARAM>(VK_F7));
 }
 
 TEST_F(GameProcessTest, CloseRequestFromTheHallEndsTheProcessAndLeavesTheHall) {
