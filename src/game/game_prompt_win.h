@@ -6,8 +6,8 @@
 
 namespace verev::game {
 
-// Until the skinned message box is part of the program this is the system's
-// message box, whose types and answers have the same numbers.
+// The skinned message box; when it cannot be created the system's own, which
+// has the same types and answers, so that a prompt is never lost silently.
 int ShowPrompt(HWND owner, const wchar_t* text, const wchar_t* caption, unsigned type);
 
 }  // namespace verev::game

@@ -408,13 +408,13 @@ TEST_F(EnterGameTest, MissingClientIsOfferedForDownload) {
   ASSERT_NE(StartAndWaitForFrame(), nullptr);
   HWND prompt = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (prompt = OfferPrompt()) != nullptr; }, kEventMs));
-  bool textFound = false;
-  for (HWND child : ChildWindows(prompt))
-    textFound |= WindowText(child) == L"下载Parvex登录器，玩游戏更加方便快捷，现在就去下载吧？";
-  EXPECT_TRUE(textFound);
-  EXPECT_NE(ChildById(prompt, IDCANCEL), nullptr) << "OK and Cancel are offered";
+  // The skinned box paints its text; its buttons are 5000 (OK) and 5001 (Cancel).
+  EXPECT_EQ(ClassName(prompt), L"#32770");
+  EXPECT_EQ(GetWindow(prompt, GW_OWNER), hall_.hwnd()) << "the offer belongs to the hall";
+  ASSERT_NE(ChildById(prompt, 5000), nullptr);
+  EXPECT_NE(ChildById(prompt, 5001), nullptr) << "OK and Cancel are offered";
   // OK leads to the client download, which opens no browser.
-  ASSERT_TRUE(ClickById(prompt, IDOK));
+  ASSERT_TRUE(Post(prompt, WM_COMMAND, MAKEWPARAM(5000, BN_CLICKED), 0));
   EXPECT_TRUE(WaitForWindowGone(prompt, kEventMs));
   EXPECT_TRUE(process_->Running());
 }
