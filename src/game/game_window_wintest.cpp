@@ -12,6 +12,7 @@
 #include "app/process_values_win.h"
 #include "base/wide_win.h"
 #include "fw/com_win.h"
+#include "fw/dialog_template.h"
 #include "fw/testing_win.h"
 #include "hall/hall_messages.h"
 
@@ -181,6 +182,37 @@ TEST_F(GameWindowTest, HeldCtrlTabInThePageGoesToTheHall) {
   PostMessageW(inner, WM_KEYDOWN, VK_TAB, 0x000F0001);
   fw::testing::PumpPending();
   EXPECT_TRUE(g_hallMessages.empty());
+}
+
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// A modeless dialog of this thread, as the browser shows a page's prompts.
+HWND PageDialog(const char16_t* title) {
+  fw::DialogTemplateSpec spec;
+  spec.style = WS_POPUP | WS_CAPTION;
+  spec.cx = 100;
+  spec.cy = 40;
+  spec.title = title;
+  const std::vector<std::uint8_t> bytes = fw::BuildDialogTemplate(spec);
+  return CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
+                                    nullptr, PlainDialogProc, 0);
+}
+
+TEST_F(GameWindowTest, CloseRequestRemovesAPagesLeavePromptShortlyAfter) {
+  CMainFrame& frame = Open();
+  const HWND other = PageDialog(u"something else");
+  const HWND prompt = PageDialog(u"来自网页的消息");
+  ASSERT_NE(prompt, nullptr);
+  ASSERT_NE(other, nullptr);
+  // The request itself goes on to the frame's default handling; only its
+  // pre-translation is played here, so the frame stays to run its timer.
+  MSG request{frame.hwnd(), WM_SYSCOMMAND, SC_CLOSE, hall::kSyntheticMarker, 0, {}};
+  EXPECT_FALSE(frame.PreTranslateMessage(request));
+  EXPECT_TRUE(IsWindow(prompt)) << "not at once: 130 ms later";
+  EXPECT_TRUE(fw::testing::PumpUntil([&] { return !IsWindow(prompt); }, 2000));
+  fw::testing::PumpPending();
+  EXPECT_TRUE(IsWindow(other)) << "only the page's prompt is removed";
+  DestroyWindow(other);
 }
 
 TEST_F(GameWindowTest, CloseRequestFromTheHallEndsTheMessageLoop) {
