@@ -62,6 +62,7 @@ void ApplyPlatformOverrides(PlatformConfig& config, const std::function<u16(u16v
   take(u"QQHost", config.qqHost);
   take(u"ParvexHome", config.parvexHome);
   take(u"LoginPage", config.loginPageOverride);
+  take(u"TestGameProgram", config.testGameProgram);
   const u16 domains = read(u"TrustedDomains");
   if (!domains.empty()) config.trustedDomains = SplitDomains(domains);
 }

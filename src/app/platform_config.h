@@ -11,6 +11,8 @@
 //   ParvexHome=http://127.0.0.1:18173/     ; Parvex web site home page
 //   TrustedDomains=127.0.0.1|localhost|vintro.test
 //   LoginPage=...                          ; optional: the whole login page address
+//   TestGameProgram=C:\...\fake_game.exe   ; TEST ONLY: what the hall starts for
+//                                          ; each tab instead of this executable
 //
 // Only base addresses are configuration; the paths below are fixed.
 #pragma once
@@ -31,6 +33,10 @@ struct PlatformConfig {
   u16 parvexHome;
   std::array<u16, 3> trustedDomains;
   u16 loginPageOverride;  // empty unless a test installation sets LoginPage
+  // Test only: the full path of a program the hall starts for every tab in
+  // place of this executable (a stand-in game process of the end-to-end
+  // tests). Empty in every real installation.
+  u16 testGameProgram;
 
   u16 WebGamePageUrl() const;     // statistics host + "/webgame.htm"
   u16 LoginPageUrl() const;       // web host + "/games/ef/dlq"

@@ -44,6 +44,16 @@ TEST(PlatformConfig, OverridesReplaceOnlyWhatIsGiven) {
   EXPECT_EQ(c.trustedDomains[1], u"b.test");
   EXPECT_EQ(c.trustedDomains[2], u"");
   EXPECT_EQ(c.LoginPageUrl(), u"app://exitgame");
+  EXPECT_EQ(c.testGameProgram, u"");  // not given: the hall starts itself for its tabs
+}
+
+TEST(PlatformConfig, TestGameProgramIsTakenOnlyFromTheFile) {
+  EXPECT_EQ(BuiltInPlatformConfig().testGameProgram, u"");
+  PlatformConfig c = BuiltInPlatformConfig();
+  ApplyPlatformOverrides(c, [](u16view key) {
+    return key == u"TestGameProgram" ? u16(u"C:\\tests\\fake_game_tab.exe") : u16();
+  });
+  EXPECT_EQ(c.testGameProgram, u"C:\\tests\\fake_game_tab.exe");
 }
 
 }  // namespace

@@ -1,0 +1,697 @@
+// The hall as the player meets it: verev.exe started as a shortcut start
+// ("/EfVintroD") from a test installation whose platform.ini names
+// fake_game_tab.exe as the program of every tab (TestGameProgram), so each tab
+// is a stand-in game process that does, on request, what a real one does:
+// register its account record, announce its frame, give up its login. One test
+// starts a real installed copy (role 3) and looks at the real game process it
+// starts.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <psapi.h>
+#include <tlhelp32.h>
+#include <winternl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cwctype>
+#include <memory>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "test_install.h"
+#include "windriver.h"
+
+namespace verev::e2e {
+namespace {
+
+using driver::Process;
+using driver::WaitUntil;
+
+constexpr UINT kFrameReady = WM_USER + 2;
+constexpr UINT kNewLogin = WM_USER + 6;
+constexpr UINT kReloadKeys = WM_USER + 4;
+constexpr LPARAM kMarker = 6173;
+constexpr wchar_t kCaption[] = L"Vintro - Caldrevan";
+constexpr wchar_t kFakeClass[] = L"VerevFakeGameTab";
+constexpr DWORD kStartMs = 15000;
+constexpr DWORD kEventMs = 5000;
+
+// Commands of fake_game_tab.exe (WM_COPYDATA dwData).
+constexpr ULONG_PTR kSendRecord = 1, kAnnounce = 2, kAbandon = 3, kPageLoaded = 4;
+constexpr int kFakeLogId = 1002;
+constexpr int kFakeCommandLineId = 1001;
+constexpr DWORD kClosedByHall = 42;
+
+// The buttons of the skinned message box: the first is Yes (or OK), the second No.
+constexpr int kYesButton = 5000, kNoButton = 5001, kOkButton = 5000;
+
+// Strip geometry of the hall, client coordinates.
+POINT TabBody(int i) { return {120 + 189 * i + 60, 14}; }
+POINT CloseBox(int i) { return {296 + 189 * i + 6, 9}; }
+
+struct FakeTab {
+  HWND window = nullptr;
+  DWORD pid = 0;
+  std::shared_ptr<driver::Handle> process;
+
+  bool Visible() const { return IsWindowVisible(window) != FALSE; }
+  std::wstring Log() const { return driver::WindowText(driver::ChildById(window, kFakeLogId)); }
+  std::optional<DWORD> ExitCode() const {
+    DWORD code = 0;
+    if (!process || !GetExitCodeProcess(process->Get(), &code) || code == STILL_ACTIVE) return std::nullopt;
+    return code;
+  }
+  bool WaitForExit(DWORD ms) const {
+    return process && WaitForSingleObject(process->Get(), ms) == WAIT_OBJECT_0;
+  }
+};
+
+RECT WindowRect(HWND h) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  return r;
+}
+
+SIZE WindowSize(HWND h) {
+  const RECT r = WindowRect(h);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+// Whether the hall's tray icon exists: the shell accepts a change only for an
+// icon it holds.
+bool TrayIconPresent(HWND hall) {
+  NOTIFYICONDATAW nid{};
+  nid.cbSize = sizeof nid;
+  nid.hWnd = hall;
+  nid.uID = 1;
+  nid.uFlags = NIF_TIP;
+  lstrcpynW(nid.szTip, kCaption, ARRAYSIZE(nid.szTip));
+  return Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE;
+}
+
+long long Qpc() {
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return t.QuadPart;
+}
+
+double QpcMs(long long ticks) {
+  LARGE_INTEGER f;
+  QueryPerformanceFrequency(&f);
+  return 1000.0 * static_cast<double>(ticks) / static_cast<double>(f.QuadPart);
+}
+
+// The "shown qpc=N" values a fake has logged, in order.
+std::vector<long long> ShownTimes(const std::wstring& log) {
+  std::vector<long long> out;
+  for (size_t at = log.find(L"shown qpc="); at != std::wstring::npos; at = log.find(L"shown qpc=", at + 1))
+    out.push_back(std::wcstoll(log.c_str() + at + 10, nullptr, 10));
+  return out;
+}
+
+class HallE2e : public ::testing::Test {
+ protected:
+  // Starts the hall; `switchKey` is the stored switch key ("modifiers,key").
+  void StartHall(const std::wstring& switchKey = L"0,119") {
+    install_.emplace(InstallOptions{
+        .platform = {{L"TestGameProgram", driver::BesideThisExe(L"fake_game_tab.exe")}}});
+    ASSERT_TRUE(install_->ok());
+    ASSERT_TRUE(WritePrivateProfileStringW(L"EfVintro", L"AltWndKey", switchKey.c_str(),
+                                           install_->File(L"Statistic.ini").c_str()));
+    verev_ = Process::Start(install_->exe(), L"/EfVintroD");
+    ASSERT_TRUE(verev_);
+    hall_ = verev_->WaitForWindow({.className = L"#32770", .processId = verev_->Id()}, kStartMs);
+    ASSERT_TRUE(hall_) << "no hall window";
+    first_ = WaitForNewFake();
+    ASSERT_TRUE(first_.window) << "the hall started no game process";
+  }
+
+  void TearDown() override {
+    if (verev_) verev_->Terminate();
+    for (FakeTab& f : fakes_)
+      if (f.process) TerminateProcess(f.process->Get(), 0);
+    for (FakeTab& f : fakes_) f.WaitForExit(2000);
+    verev_.reset();
+  }
+
+  FakeTab WaitForNewFake() {
+    FakeTab found;
+    WaitUntil(
+        [&] {
+          for (HWND h : driver::FindTopWindows({.className = kFakeClass})) {
+            const bool known = std::any_of(fakes_.begin(), fakes_.end(), [&](const FakeTab& f) { return f.window == h; });
+            if (known) continue;
+            found.window = h;
+            found.pid = driver::WindowProcessId(h);
+            found.process = std::make_shared<driver::Handle>(
+                OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, found.pid));
+            return true;
+          }
+          return false;
+        },
+        kStartMs);
+    if (found.window) fakes_.push_back(found);
+    return found;
+  }
+
+  std::optional<LRESULT> Command(const FakeTab& fake, ULONG_PTR command, const std::wstring& text = {}) {
+    return driver::SendCopyData(fake.window, {.tag = command, .text = text});
+  }
+
+  // What the hall answered to the fake's account record: 1 accepted, 0 refused.
+  LRESULT Register(const FakeTab& fake, const std::wstring& record) {
+    return Command(fake, kSendRecord, record).value_or(-1);
+  }
+
+  // The fake announces its frame; once the hall has taken it, its page "loads".
+  // The hall handles posted messages in order, so a reload request posted after
+  // the announcement reaches this frame only once the frame is a tab.
+  void Announce(const FakeTab& fake) {
+    const size_t reloads = Count(fake.Log(), L"reloadkeys");
+    ASSERT_EQ(Command(fake, kAnnounce, L"0"), 1);
+    ASSERT_TRUE(driver::Post(hall_, kReloadKeys, 0, 0));
+    ASSERT_TRUE(WaitUntil([&] { return Count(fake.Log(), L"reloadkeys") > reloads; }, kEventMs))
+        << "the hall did not take the frame";
+    ASSERT_EQ(Command(fake, kPageLoaded), 1);
+  }
+
+  static size_t Count(const std::wstring& text, const std::wstring& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::wstring::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+
+  // A new game process (the first one, or one asked for like the add-account
+  // dialog does), logged in with `record` and shown as the newest tab.
+  FakeTab OpenTab(const std::wstring& record) {
+    FakeTab fake;
+    if (!firstUsed_) {
+      fake = first_;
+      firstUsed_ = true;
+    } else {
+      EXPECT_TRUE(driver::Post(hall_, kNewLogin, 1, 0));
+      fake = WaitForNewFake();
+    }
+    EXPECT_TRUE(fake.window);
+    if (!fake.window) return fake;
+    EXPECT_EQ(Register(fake, record), 1) << "record refused";
+    Announce(fake);
+    return fake;
+  }
+
+  // The hall's question box (a skinned message box of the hall's process).
+  HWND WaitForQuestion(DWORD ms = kEventMs) {
+    HWND box = nullptr;
+    WaitUntil(
+        [&] {
+          for (HWND h : driver::FindTopWindows({.title = kCaption, .processId = verev_->Id(), .visibleOnly = true}))
+            if (h != hall_) box = h;
+          return box != nullptr;
+        },
+        ms);
+    return box;
+  }
+
+  bool HallAnswers() { return driver::Send(hall_, WM_NULL, 0, 0, 2000).has_value(); }
+
+  std::optional<TestInstall> install_;
+  std::optional<Process> verev_;
+  HWND hall_ = nullptr;
+  FakeTab first_;
+  bool firstUsed_ = false;
+  std::vector<FakeTab> fakes_;
+};
+
+TEST_F(HallE2e, TheFirstGameIsStartedWithTheHallsHandleAndTabIndexZero) {
+  StartHall();
+  const std::wstring line = driver::WindowText(driver::ChildById(first_.window, kFakeCommandLineId));
+  const std::wstring expected = L"\"" + driver::BesideThisExe(L"fake_game_tab.exe") + L"\" /newgm /" +
+                                std::to_wstring(static_cast<long>(reinterpret_cast<intptr_t>(hall_))) + L" /0";
+  EXPECT_EQ(line, expected);
+  EXPECT_EQ(WindowSize(hall_).cx, 1);  // practically invisible until its first frame
+  EXPECT_EQ(WindowSize(hall_).cy, 1);
+}
+
+TEST_F(HallE2e, RecordsOfTheSameAccountOnTheSameServerAreRefused) {
+  StartHall();
+  const FakeTab a = OpenTab(L"1服-一区-alice");
+  ASSERT_TRUE(driver::Post(hall_, kNewLogin, 1, 0));
+  const FakeTab b = WaitForNewFake();
+  ASSERT_TRUE(b.window);
+  struct Case {
+    const wchar_t* record;
+    LRESULT answer;
+  };
+  // One process, several attempts, as a login page lets the player try again.
+  const Case cases[] = {
+      {L"1服-一区-alice", 0},  // held by tab 0
+      {L"1服-一区-ALICE", 1},  // letter case makes another record
+      {L"1服-一区-ALICE", 0},  // now held by this very process
+      {L"2服-一区-alice", 1},  // another server; replaces this process's earlier record
+  };
+  for (const Case& c : cases) EXPECT_EQ(Register(b, c.record), c.answer) << std::string(c.record, c.record + 1);
+  Announce(b);
+  EXPECT_TRUE(b.Visible());
+  EXPECT_FALSE(a.Visible());
+  // The record b gave up by replacing it is free again.
+  ASSERT_TRUE(driver::Post(hall_, kNewLogin, 1, 0));
+  const FakeTab c = WaitForNewFake();
+  EXPECT_EQ(Register(c, L"1服-一区-ALICE"), 1);
+  EXPECT_EQ(Register(c, L"2服-一区-alice"), 0);
+}
+
+TEST_F(HallE2e, TheFirstFrameMaximisesTheHallAndAddsTheTrayIcon) {
+  StartHall();
+  EXPECT_FALSE(TrayIconPresent(hall_));
+  const FakeTab a = OpenTab(L"1服-一区-alice");
+  // The skinned hall maximises itself by covering the work area.
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const RECT hall = WindowRect(hall_);
+  EXPECT_EQ(hall.left, work.left);
+  EXPECT_EQ(hall.top, work.top);
+  EXPECT_EQ(hall.right, work.right);
+  EXPECT_EQ(hall.bottom, work.bottom);
+  EXPECT_TRUE(TrayIconPresent(hall_));
+  // The frame sits in the tab area: 4 pixels in from the sides and the bottom, 30 from the top.
+  RECT client{};
+  GetClientRect(hall_, &client);
+  RECT frame = WindowRect(a.window);
+  MapWindowPoints(nullptr, hall_, reinterpret_cast<POINT*>(&frame), 2);
+  EXPECT_EQ(frame.left, 4);
+  EXPECT_EQ(frame.top, 30);
+  EXPECT_EQ(frame.right, client.right - 4);
+  EXPECT_EQ(frame.bottom, client.bottom - 4);
+  // The mute relay reaches the tab: sound on.
+  EXPECT_TRUE(WaitUntil([&] { return a.Log().find(L"mute 0") != std::wstring::npos; }, 2000)) << a.Log();
+}
+
+TEST_F(HallE2e, ClosingTheMiddleOfThreeTabsShiftsTheTabsAndShowsTheFormerThird) {
+  StartHall();
+  const FakeTab a = OpenTab(L"1服-一区-alice");
+  const FakeTab b = OpenTab(L"1服-一区-bob");
+  const FakeTab c = OpenTab(L"2服-二区-carol");
+  ASSERT_TRUE(c.Visible());
+
+  ASSERT_TRUE(driver::MouseClickAt(hall_, CloseBox(1)));
+  const HWND box = WaitForQuestion();
+  ASSERT_TRUE(box) << "no question before closing a tab";
+  EXPECT_TRUE(driver::ClickById(box, kYesButton));
+
+  EXPECT_TRUE(b.WaitForExit(kEventMs)) << "the closed tab's game did not end";
+  EXPECT_EQ(b.ExitCode(), kClosedByHall);  // it was asked to close, not killed
+  EXPECT_TRUE(WaitUntil([&] { return c.Visible(); }, kEventMs));
+  EXPECT_FALSE(a.Visible());
+
+  // The former third tab is tab 1 now: clicking tab 0 and then tab 1 brings it back.
+  ASSERT_TRUE(driver::MouseClickAt(hall_, TabBody(0)));
+  EXPECT_TRUE(WaitUntil([&] { return a.Visible() && !c.Visible(); }, kEventMs));
+  ASSERT_TRUE(driver::MouseClickAt(hall_, TabBody(1)));
+  EXPECT_TRUE(WaitUntil([&] { return c.Visible() && !a.Visible(); }, kEventMs));
+  // There is no tab 2 any more: a click there selects nothing.
+  ASSERT_TRUE(driver::MouseClickAt(hall_, TabBody(2)));
+  driver::WaitUntil([] { return false; }, 300);
+  EXPECT_TRUE(c.Visible());
+  EXPECT_TRUE(HallAnswers());
+}
+
+TEST_F(HallE2e, AnsweringNoKeepsTheTab) {
+  StartHall();
+  const FakeTab a = OpenTab(L"1服-一区-alice");
+  const FakeTab b = OpenTab(L"1服-一区-bob");
+  ASSERT_TRUE(driver::MouseClickAt(hall_, CloseBox(0)));
+  const HWND box = WaitForQuestion();
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(driver::ClickById(box, kNoButton));
+  EXPECT_TRUE(driver::WaitForWindowGone(box, kEventMs));
+  EXPECT_FALSE(a.WaitForExit(500));
+  EXPECT_FALSE(b.WaitForExit(0));
+}
+
+TEST_F(HallE2e, AnAbandonedFirstLoginEndsTheHall) {
+  StartHall();
+  EXPECT_EQ(Command(first_, kAbandon), 1);
+  EXPECT_TRUE(verev_->WaitForExit(kEventMs));
+  EXPECT_EQ(verev_->ExitCode(), 0u);
+}
+
+TEST_F(HallE2e, AnAbandonedLaterLoginOnlyReleasesItsProcess) {
+  StartHall();
+  const FakeTab a = OpenTab(L"1服-一区-alice");
+  ASSERT_TRUE(driver::Post(hall_, kNewLogin, 1, 0));
+  const FakeTab b = WaitForNewFake();
+  ASSERT_TRUE(b.window);
+  EXPECT_EQ(Register(b, L"1服-一区-bob"), 1);
+  EXPECT_EQ(Command(b, kAbandon), 1);
+  EXPECT_TRUE(b.WaitForExit(kEventMs));
+  EXPECT_EQ(WaitForQuestion(1000), nullptr) << "an abandoned login asked to quit";
+  EXPECT_TRUE(verev_->Running());
+  EXPECT_TRUE(a.Visible());
+  // What the abandoned process held is given back once the hall sees it gone.
+  ASSERT_TRUE(driver::Post(hall_, kNewLogin, 1, 0));
+  const FakeTab c = WaitForNewFake();
+  EXPECT_TRUE(WaitUntil([&] { return Register(c, L"1服-一区-bob") == 1; }, 3000));
+}
+
+TEST_F(HallE2e, TwoTabsHoldTheHallAtLeast861By260) {
+  StartHall();
+  OpenTab(L"1服-一区-alice");
+  OpenTab(L"1服-一区-bob");
+  ShowWindow(hall_, SW_RESTORE);
+  SetWindowPos(hall_, nullptr, 10, 10, 300, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(WindowSize(hall_).cx, 861);
+  EXPECT_EQ(WindowSize(hall_).cy, 260);
+  SetWindowPos(hall_, nullptr, 10, 10, 1000, 700, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(WindowSize(hall_).cx, 1000);
+  EXPECT_EQ(WindowSize(hall_).cy, 700);
+}
+
+TEST_F(HallE2e, QuittingClosesEveryGameAndRemovesTheTrayIcon) {
+  StartHall();
+  const FakeTab a = OpenTab(L"1服-一区-alice");
+  const FakeTab b = OpenTab(L"1服-一区-bob");
+  ASSERT_TRUE(driver::Post(hall_, kNewLogin, 1, 0));
+  const FakeTab pending = WaitForNewFake();  // still "at its login"
+  ASSERT_TRUE(pending.window);
+  ASSERT_TRUE(TrayIconPresent(hall_));
+
+  ASSERT_TRUE(driver::Post(hall_, WM_SYSCOMMAND, SC_CLOSE, 0));
+  const HWND box = WaitForQuestion();
+  ASSERT_TRUE(box) << "quitting with tabs did not ask";
+  EXPECT_TRUE(driver::ClickById(box, kYesButton));
+
+  EXPECT_TRUE(verev_->WaitForExit(kEventMs));
+  EXPECT_EQ(verev_->ExitCode(), 0u);
+  for (const FakeTab* f : {&a, &b}) {
+    EXPECT_TRUE(f->WaitForExit(kEventMs));
+    EXPECT_EQ(f->ExitCode(), kClosedByHall) << "a tab's game was not asked to close";
+  }
+  EXPECT_TRUE(pending.WaitForExit(kEventMs));
+  EXPECT_EQ(pending.ExitCode(), 0u);  // ended by the hall at its login
+  EXPECT_FALSE(TrayIconPresent(hall_));
+}
+
+TEST_F(HallE2e, ATabWhoseGameIsGoneHangsNothing) {
+  StartHall();
+  const FakeTab a = OpenTab(L"1服-一区-alice");
+  const FakeTab b = OpenTab(L"1服-一区-bob");
+  const FakeTab c = OpenTab(L"1服-一区-carol");
+  ASSERT_TRUE(TerminateProcess(b.process->Get(), 7));
+  ASSERT_TRUE(b.WaitForExit(kEventMs));
+
+  // Switching through the dead tab, clicking it and closing it all go on.
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(driver::Post(hall_, WM_KEYDOWN, VK_F8, 0x00420001));
+  EXPECT_TRUE(WaitUntil([&] { return a.Visible(); }, kEventMs));
+  ASSERT_TRUE(driver::MouseClickAt(hall_, TabBody(1)));
+  EXPECT_TRUE(HallAnswers());
+  ASSERT_TRUE(driver::MouseClickAt(hall_, CloseBox(1)));
+  const HWND box = WaitForQuestion();
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(driver::ClickById(box, kYesButton));
+  EXPECT_TRUE(WaitUntil([&] { return c.Visible(); }, kEventMs));
+  EXPECT_TRUE(HallAnswers());
+
+  ASSERT_TRUE(driver::Post(hall_, WM_SYSCOMMAND, SC_CLOSE, 0));
+  const HWND quit = WaitForQuestion();
+  ASSERT_TRUE(quit);
+  EXPECT_TRUE(driver::ClickById(quit, kYesButton));
+  EXPECT_TRUE(verev_->WaitForExit(kEventMs));
+  EXPECT_TRUE(a.WaitForExit(kEventMs));
+  EXPECT_TRUE(c.WaitForExit(kEventMs));
+}
+
+TEST_F(HallE2e, TheSwitchKeyCyclesTabsButNotWhenMarkedAsSynthetic) {
+  StartHall();  // switch key F8 without modifiers, so a posted key carries everything
+  const FakeTab a = OpenTab(L"1服-一区-alice");
+  const FakeTab b = OpenTab(L"1服-一区-bob");
+  ASSERT_TRUE(b.Visible());
+  ASSERT_TRUE(driver::Post(hall_, WM_KEYDOWN, VK_F8, kMarker));
+  driver::WaitUntil([] { return false; }, 300);
+  EXPECT_TRUE(b.Visible()) << "a key marked as synthetic switched tabs";
+  ASSERT_TRUE(driver::Post(hall_, WM_KEYDOWN, VK_F8, 0x00420001));
+  EXPECT_TRUE(WaitUntil([&] { return a.Visible() && !b.Visible(); }, kEventMs));
+  ASSERT_TRUE(driver::Post(hall_, WM_SYSKEYDOWN, VK_F8, 0x20420001));
+  EXPECT_TRUE(WaitUntil([&] { return b.Visible() && !a.Visible(); }, kEventMs));
+  // F5 is not the switch key: it goes on to the page in front.
+  ASSERT_TRUE(driver::Post(hall_, WM_KEYDOWN, VK_F5, 0x003F0001));
+  EXPECT_TRUE(WaitUntil([&] { return b.Log().find(L"key 0x74") != std::wstring::npos; }, kEventMs)) << b.Log();
+}
+
+TEST_F(HallE2e, ReloadedKeysAreReadAgainAndPassedToTheFrames) {
+  StartHall();
+  const FakeTab a = OpenTab(L"1服-一区-alice");
+  const FakeTab b = OpenTab(L"1服-一区-bob");
+  ASSERT_TRUE(WritePrivateProfileStringW(L"EfVintro", L"AltWndKey", L"0,118", install_->File(L"Statistic.ini").c_str()));
+  const size_t before = Count(a.Log(), L"reloadkeys");
+  ASSERT_TRUE(driver::Post(hall_, kReloadKeys, 0, 0));
+  EXPECT_TRUE(WaitUntil([&] { return Count(a.Log(), L"reloadkeys") > before; }, kEventMs));
+  ASSERT_TRUE(driver::Post(hall_, WM_KEYDOWN, VK_F8, 0x00420001));  // the old key
+  driver::WaitUntil([] { return false; }, 300);
+  EXPECT_TRUE(b.Visible());
+  ASSERT_TRUE(driver::Post(hall_, WM_KEYDOWN, VK_F7, 0x00410001));  // the new one
+  EXPECT_TRUE(WaitUntil([&] { return a.Visible() && !b.Visible(); }, kEventMs));
+}
+
+TEST_F(HallE2e, TheAddAccountLabelOpensTheDropDownAndItsYesStartsAGame) {
+  StartHall();
+  OpenTab(L"1服-一区-alice");
+  const HWND label = driver::ChildById(hall_, 1005);
+  ASSERT_TRUE(label);
+  RECT link = WindowRect(label);
+  POINT at{(link.right - link.left) / 2, (link.bottom - link.top) / 2};
+  ASSERT_TRUE(driver::MouseClickAt(label, at));
+  HWND drop = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        for (HWND h : driver::FindTopWindows({.className = L"#32770", .processId = verev_->Id(), .visibleOnly = true}))
+          if (h != hall_ && GetWindow(h, GW_OWNER) == hall_) drop = h;
+        return drop != nullptr;
+      },
+      kEventMs))
+      << "no drop-down under the label";
+  const RECT placed = WindowRect(drop);
+  EXPECT_EQ(placed.right, link.right);
+  EXPECT_EQ(placed.top, link.bottom);
+
+  EXPECT_TRUE(driver::ClickById(drop, IDOK));  // "是": another tab in this hall
+  const FakeTab next = WaitForNewFake();
+  ASSERT_TRUE(next.window) << "no new game process";
+  const std::wstring line = driver::WindowText(driver::ChildById(next.window, kFakeCommandLineId));
+  EXPECT_NE(line.find(L" /1"), std::wstring::npos) << "the new game is not tab 1: " << line;
+}
+
+TEST_F(HallE2e, AFourthTabIsRefusedWithAMessage) {
+  StartHall();
+  OpenTab(L"1服-一区-alice");
+  OpenTab(L"1服-一区-bob");
+  OpenTab(L"1服-一区-carol");
+  const size_t before = fakes_.size();
+  ASSERT_TRUE(driver::Post(hall_, kNewLogin, 1, 0));
+  const HWND box = WaitForQuestion();
+  ASSERT_TRUE(box) << "no message about the tab limit";
+  EXPECT_TRUE(driver::ClickById(box, kOkButton));
+  driver::WaitUntil([] { return false; }, 500);
+  EXPECT_EQ(driver::FindTopWindows({.className = kFakeClass}).size(), 0u) << "a fourth game was started";
+  EXPECT_EQ(fakes_.size(), before);
+}
+
+// ---- the real game process of an installed copy --------------------------------------
+
+std::vector<DWORD> ChildProcesses(DWORD parent) {
+  std::vector<DWORD> out;
+  driver::Handle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snap) return out;
+  PROCESSENTRY32W e{};
+  e.dwSize = sizeof e;
+  for (BOOL more = Process32FirstW(snap.Get(), &e); more; more = Process32NextW(snap.Get(), &e))
+    if (e.th32ParentProcessID == parent) out.push_back(e.th32ProcessID);
+  return out;
+}
+
+// The command line of another process, read from its process parameters.
+std::wstring CommandLineOf(DWORD pid) {
+  using QueryFn = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+  const auto query = reinterpret_cast<QueryFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  driver::Handle h(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+  if (!query || !h) return L"(cannot open the process)";
+  PROCESS_BASIC_INFORMATION basic{};
+  const NTSTATUS status = query(h.Get(), ProcessBasicInformation, &basic, sizeof basic, nullptr);
+  if (status != 0) return L"(no basic information: " + std::to_wstring(status) + L")";
+  PEB peb{};
+  RTL_USER_PROCESS_PARAMETERS params{};
+  if (!ReadProcessMemory(h.Get(), basic.PebBaseAddress, &peb, sizeof peb, nullptr))
+    return L"(cannot read the PEB: " + std::to_wstring(GetLastError()) + L")";
+  if (!ReadProcessMemory(h.Get(), peb.ProcessParameters, &params, sizeof params, nullptr))
+    return L"(cannot read the parameters: " + std::to_wstring(GetLastError()) + L")";
+  std::wstring line(params.CommandLine.Length / sizeof(wchar_t), L'\0');
+  if (!ReadProcessMemory(h.Get(), params.CommandLine.Buffer, line.data(), params.CommandLine.Length, nullptr))
+    return L"(cannot read the command line: " + std::to_wstring(GetLastError()) + L")";
+  return line;
+}
+
+std::wstring Lower(std::wstring s) {
+  for (wchar_t& c : s) c = static_cast<wchar_t>(towlower(c));
+  return s;
+}
+
+TEST(HallInstalled, TheInstalledCopyStartsItselfAsTheFirstGameTab) {
+  TestInstall install({.inInstallFolder = true});
+  ASSERT_TRUE(install.ok());
+  auto verev = Process::Start(install.exe(), L"");
+  ASSERT_TRUE(verev);
+  const HWND hall = verev->WaitForWindow({.className = L"#32770", .processId = verev->Id()}, kStartMs);
+  ASSERT_TRUE(hall);
+  std::vector<DWORD> games;
+  ASSERT_TRUE(WaitUntil([&] { return !(games = ChildProcesses(verev->Id())).empty(); }, kStartMs));
+  ASSERT_EQ(games.size(), 1u);
+  driver::Handle game(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, games[0]));
+  const std::wstring expected = L"\"" + install.exe() + L"\" /newgm /" +
+                                std::to_wstring(static_cast<long>(reinterpret_cast<intptr_t>(hall))) + L" /0";
+  // A process caught right at its start may not have its parameters in place yet.
+  std::wstring line;
+  WaitUntil([&] { line = CommandLineOf(games[0]); return !line.empty() && line[0] != L'('; }, kEventMs);
+  EXPECT_EQ(Lower(line), Lower(expected));
+  std::printf("  game process command line: %ls\n", line.c_str());
+
+  // What the game process shows: its windows, for the record.
+  WaitUntil([&] { return !driver::FindTopWindows({.processId = games[0], .visibleOnly = true}).empty(); }, kStartMs);
+  WaitUntil([] { return false; }, 1500);
+  for (HWND w : driver::FindTopWindows({.processId = games[0]})) {
+    const auto info = driver::DescribeWindow(w);
+    if (!info) continue;
+    std::string title;
+    for (wchar_t c : info->title) title += c < 128 ? static_cast<char>(c) : '?';
+    std::printf("  game window %p class=%ls title=\"%s\" visible=%d owner-is-hall=%d rect=%ld,%ld,%ld,%ld\n",
+                static_cast<void*>(w), info->className.c_str(), title.c_str(), info->visible, info->owner == hall,
+                info->rect.left, info->rect.top, info->rect.right, info->rect.bottom);
+  }
+  const char* holdFor = std::getenv("VEREV_HALL_HOLD_MS");  // time for a screenshot
+  if (holdFor) WaitUntil([] { return false; }, static_cast<DWORD>(std::atoi(holdFor)));
+
+  // Closing the hall before any game runs asks nothing and ends that game too.
+  ASSERT_TRUE(driver::Post(hall, WM_SYSCOMMAND, SC_CLOSE, 0));
+  EXPECT_TRUE(verev->WaitForExit(kEventMs));
+  EXPECT_EQ(WaitForSingleObject(game.Get(), kEventMs), WAIT_OBJECT_0);
+}
+
+// ---- figures and a picture -----------------------------------------------------------
+
+COLORREF ScreenPixel(HWND window, POINT client) {
+  ClientToScreen(window, &client);
+  HDC dc = GetDC(nullptr);
+  const COLORREF c = GetPixel(dc, client.x, client.y);
+  ReleaseDC(nullptr, dc);
+  return c;
+}
+
+// Not a pass/fail timing test: it prints what it measured.
+TEST_F(HallE2e, BenchTabShowSwitchAndMemory) {
+  StartHall();
+  std::vector<double> showMs;
+  std::vector<FakeTab> tabs;
+  for (int i = 0; i < 3; ++i) {
+    FakeTab fake = first_;
+    if (i == 0) {
+      firstUsed_ = true;
+      ASSERT_EQ(Register(fake, L"1服-一区-alice"), 1);
+      ASSERT_EQ(Command(fake, kAnnounce, L"0"), 1);
+      ASSERT_TRUE(WaitUntil([&] { return WindowSize(hall_).cx > 1; }, kEventMs));
+      ASSERT_EQ(Command(fake, kPageLoaded), 1);
+      tabs.push_back(fake);
+      continue;
+    }
+    ASSERT_TRUE(driver::Post(hall_, kNewLogin, 1, 0));
+    fake = WaitForNewFake();
+    ASSERT_EQ(Register(fake, L"1服-一区-player" + std::to_wstring(i)), 1);
+    const COLORREF before = ScreenPixel(hall_, TabBody(i));
+    const long long t0 = Qpc();
+    ASSERT_EQ(Command(fake, kAnnounce, L"0"), 1);
+    long long t1 = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          if (ScreenPixel(hall_, TabBody(i)) == before) return false;
+          t1 = Qpc();
+          return true;
+        },
+        kEventMs, 1))
+        << "tab " << i << " never appeared in the strip";
+    showMs.push_back(QpcMs(t1 - t0));
+    ASSERT_EQ(Command(fake, kPageLoaded), 1);
+    tabs.push_back(fake);
+  }
+
+  std::vector<double> switchMs;
+  for (int round = 0; round < 12; ++round) {
+    const size_t shownNow = std::find_if(tabs.begin(), tabs.end(), [](const FakeTab& f) { return f.Visible(); }) - tabs.begin();
+    ASSERT_LT(shownNow, tabs.size());
+    const FakeTab& next = tabs[(shownNow + 1) % tabs.size()];
+    const size_t shows = ShownTimes(next.Log()).size();
+    const long long t0 = Qpc();
+    ASSERT_TRUE(driver::Post(hall_, WM_KEYDOWN, VK_F8, 0x00420001));
+    ASSERT_TRUE(WaitUntil([&] { return ShownTimes(next.Log()).size() > shows; }, kEventMs, 1));
+    switchMs.push_back(QpcMs(ShownTimes(next.Log()).back() - t0));
+  }
+
+  driver::Handle hallProcess(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, verev_->Id()));
+  PROCESS_MEMORY_COUNTERS_EX memory{};
+  memory.cb = sizeof memory;
+  ASSERT_TRUE(GetProcessMemoryInfo(hallProcess.Get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory));
+  // Wine leaves PrivateUsage at 0: count the committed private pages instead.
+  size_t privateBytes = 0;
+  MEMORY_BASIC_INFORMATION region{};
+  for (const char* at = nullptr; VirtualQueryEx(hallProcess.Get(), at, &region, sizeof region) == sizeof region;
+       at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) privateBytes += region.RegionSize;
+    if (region.RegionSize == 0) break;
+  }
+
+  const auto summary = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    char text[128];
+    std::snprintf(text, sizeof text, "min %.2f ms, median %.2f ms, max %.2f ms (%zu runs)", v.front(), v[v.size() / 2],
+                  v.back(), v.size());
+    return std::string(text);
+  };
+  std::printf("  frame announcement -> tab drawn in the strip: %s\n", summary(showMs).c_str());
+  std::printf("  switch key posted -> next frame shown:        %s\n", summary(switchMs).c_str());
+  std::printf("  hall with three tabs: committed private pages %.1f MiB (PrivateUsage reports %.1f MiB), "
+              "working set %.1f MiB, peak working set %.1f MiB\n",
+              privateBytes / 1048576.0, memory.PrivateUsage / 1048576.0, memory.WorkingSetSize / 1048576.0,
+              memory.PeakWorkingSetSize / 1048576.0);
+  EXPECT_EQ(showMs.size(), 2u);
+  EXPECT_EQ(switchMs.size(), 12u);
+  EXPECT_GT(privateBytes, 0u);
+}
+
+// For the screenshot: three tabs, the middle one hovered, held for
+// VEREV_HALL_HOLD_MS while tools/wine/screenshot.sh takes the picture. A file
+// named by VEREV_HALL_READY (a Windows path) is written when the hall is ready.
+TEST_F(HallE2e, DISABLED_ShowcaseThreeTabs) {
+  StartHall(L"2,9");
+  OpenTab(L"1服-烈焰-alice");
+  OpenTab(L"3服-苍穹-bob_2024");
+  const FakeTab c = OpenTab(L"12服-星辰-carol");
+  ASSERT_TRUE(driver::MouseClickAt(hall_, TabBody(0)));
+  // Rest the pointer on tab 1 so that it shows its hovered cell and close box.
+  POINT over = TabBody(1);
+  ClientToScreen(hall_, &over);
+  INPUT move{};
+  move.type = INPUT_MOUSE;
+  move.mi.dx = (over.x * 65535) / (GetSystemMetrics(SM_CXSCREEN) - 1);
+  move.mi.dy = (over.y * 65535) / (GetSystemMetrics(SM_CYSCREEN) - 1);
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &move, sizeof move);
+  WaitUntil([] { return false; }, 800);
+  if (const char* ready = std::getenv("VEREV_HALL_READY")) std::ofstream(ready) << "ready\n";
+  const char* holdFor = std::getenv("VEREV_HALL_HOLD_MS");
+  WaitUntil([] { return false; }, holdFor ? static_cast<DWORD>(std::atoi(holdFor)) : 1000);
+  EXPECT_TRUE(HallAnswers());
+}
+
+}  // namespace
+}  // namespace verev::e2e
