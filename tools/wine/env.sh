@@ -20,6 +20,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 # Settings are applied once per prefix; a prefix made before a new setting gets it too.
 if [ ! -f "$WINEPREFIX/.verev-ready-2" ]; then
+  # `wineserver -w` below waits for the server to end, which a persistent one (left by an
+  # earlier sourcing) never does: end it first. This prefix is ours alone.
+  wineserver -k 2>/dev/null
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
   # Chinese texts need a font that has the glyphs; the dialog fonts fall back to it.
