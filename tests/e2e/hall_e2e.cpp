@@ -41,7 +41,7 @@ constexpr DWORD kStartMs = 15000;
 constexpr DWORD kEventMs = 5000;
 
 // Commands of fake_game_tab.exe (WM_COPYDATA dwData).
-constexpr ULONG_PTR kSendRecord = 1, kAnnounce = 2, kAbandon = 3, kPageLoaded = 4;
+constexpr ULONG_PTR kSendRecord = 1, kAnnounce = 2, kAbandon = 3, kPageLoaded = 4, kFloatForPicture = 5;
 constexpr int kFakeLogId = 1002;
 constexpr int kFakeCommandLineId = 1001;
 constexpr DWORD kClosedByHall = 42;
@@ -673,10 +673,14 @@ TEST_F(HallE2e, BenchTabShowSwitchAndMemory) {
 // named by VEREV_HALL_READY (a Windows path) is written when the hall is ready.
 TEST_F(HallE2e, DISABLED_ShowcaseThreeTabs) {
   StartHall(L"2,9");
-  OpenTab(L"1服-烈焰-alice");
+  const FakeTab a = OpenTab(L"1服-烈焰-alice");
   OpenTab(L"3服-苍穹-bob_2024");
-  const FakeTab c = OpenTab(L"12服-星辰-carol");
+  OpenTab(L"12服-星辰-carol");
   ASSERT_TRUE(driver::MouseClickAt(hall_, TabBody(0)));
+  ASSERT_TRUE(WaitUntil([&] { return a.Visible(); }, kEventMs));
+  // Wine draws no child window of another process: the page in front floats
+  // over the tab area for the picture, where it would be drawn on Windows.
+  ASSERT_EQ(Command(a, kFloatForPicture), 1);
   // Rest the pointer on tab 1 so that it shows its hovered cell and close box.
   POINT over = TabBody(1);
   ClientToScreen(hall_, &over);

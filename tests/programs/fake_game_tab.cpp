@@ -9,6 +9,10 @@
 //                      lParam K) and make the hall this window's parent
 //   dwData 4           the page has loaded: move into the hall's tab area and
 //                      show itself, as a real frame does
+//   dwData 5           screenshots only: leave the hall and float, top-most,
+//                      exactly over its tab area. Wine does not draw a child
+//                      window of another process, so a picture of a hall under
+//                      Wine would show an empty tab area otherwise
 //   dwData 3           give up the login: post WM_SYSCOMMAND / SC_CLOSE / 6173 to
 //                      the hall and end with exit code 0
 // What it sees is written into its hidden log box (control 1002), one line each:
@@ -104,6 +108,17 @@ LRESULT OnCommand(HWND self, const COPYDATASTRUCT* data) {
       GetClientRect(g_hall, &hall);
       MoveWindow(self, 4, 30, hall.right - 8, hall.bottom - 34, FALSE);
       ShowWindow(self, SW_SHOW);
+      return 1;
+    }
+    case 5: {
+      RECT hall{};
+      GetClientRect(g_hall, &hall);
+      POINT origin{4, 30};
+      ClientToScreen(g_hall, &origin);
+      SetParent(self, nullptr);
+      SetWindowPos(self, HWND_TOPMOST, origin.x, origin.y, hall.right - 8, hall.bottom - 34,
+                   SWP_NOACTIVATE | SWP_SHOWWINDOW);
+      InvalidateRect(self, nullptr, TRUE);
       return 1;
     }
     case 3:
