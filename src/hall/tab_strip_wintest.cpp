@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "base/wide_win.h"
@@ -69,14 +71,17 @@ class TabStripViewTest : public ::testing::Test {
     view_.Paint(dc_.get(), model_);
   }
   COLORREF At(int x, int y) const { return ::GetPixel(dc_.get(), x, y); }
-  bool AnyDarkIn(const RECT& r) const {
+  // Caption ink: a pixel clearly darker than every background drawn here (the
+  // darkest is the blue cell, channel sum 200). Glyphs are smoothed, so thin
+  // strokes of a small font need not reach pure black.
+  static int Brightness(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); }
+  int DarkestIn(const RECT& r) const {
+    int darkest = 3 * 255;
     for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) {
-        const COLORREF c = At(x, y);
-        if (GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) < 60) return true;
-      }
-    return false;
+      for (int x = r.left; x < r.right; ++x) darkest = std::min(darkest, Brightness(At(x, y)));
+    return darkest;
   }
+  bool AnyDarkIn(const RECT& r) const { return DarkestIn(r) < 120; }
 
   HWND hall_ = nullptr;
   fw::UniqueBitmap tabs_, close_, buffer_;
@@ -125,7 +130,7 @@ TEST_F(TabStripViewTest, HoverShowsTheHoveredCellAndItsCloseBox) {
 TEST_F(TabStripViewTest, ALongCaptionStopsWhereTheCloseBoxBegins) {
   AddTabs({u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"});
   Paint();
-  EXPECT_TRUE(AnyDarkIn({136, 8, 296, 22}));
+  EXPECT_TRUE(AnyDarkIn({136, 8, 296, 22})) << "darkest " << DarkestIn({136, 8, 296, 22});
   EXPECT_FALSE(AnyDarkIn({296, 3, 309, 25}));
   EXPECT_FALSE(AnyDarkIn({120, 3, 136, 8}));
 }
