@@ -97,6 +97,39 @@ TEST_F(EchoWindowTest, ListsChildrenAndReadsTheirUnicodeTexts) {
             ChildById(window_, kSecondButton));
 }
 
+TEST_F(EchoWindowTest, ReadsOwnerAndParentAcrossProcesses) {
+  const std::wstring handle = std::to_wstring(reinterpret_cast<UINT_PTR>(window_));
+  auto owned = Process::Start(EchoExe(), L"--title owned-" + handle + L" --owner " + handle);
+  auto child = Process::Start(EchoExe(), L"--title child-" + handle + L" --parent " + handle);
+  ASSERT_TRUE(owned && child);
+  HWND ownedWindow = owned->WaitForWindow({.title = L"owned-" + handle}, kStartMs);
+  ASSERT_NE(ownedWindow, nullptr);
+  const auto ownedInfo = DescribeWindow(ownedWindow);
+  ASSERT_TRUE(ownedInfo);
+  EXPECT_EQ(ownedInfo->owner, window_);
+  EXPECT_EQ(ownedInfo->parent, nullptr);
+
+  WindowQuery childQuery{.title = L"child-" + handle};
+  HWND childWindow = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (childWindow = FindChild(window_, childQuery)) != nullptr; },
+                        kStartMs));
+  EXPECT_EQ(FindTopWindow(childQuery), nullptr);  // no longer a top-level window
+  const auto childInfo = DescribeWindow(childWindow);
+  ASSERT_TRUE(childInfo);
+  EXPECT_EQ(childInfo->parent, window_);
+  EXPECT_EQ(childInfo->processId, child->Id());
+  EXPECT_TRUE(childInfo->style & WS_CHILD);
+  EXPECT_EQ(DirectChildren(window_).size(), 4u);
+  // Its own controls are grandchildren of ours now.
+  EXPECT_EQ(ChildWindows(window_).size(), 3u + 1u + 3u);
+  // Screen rectangle: our client origin plus the place the child moved itself to.
+  POINT origin{0, 0};
+  ClientToScreen(window_, &origin);
+  EXPECT_EQ(childInfo->rect.left, origin.x + 5);
+  EXPECT_EQ(childInfo->rect.top, origin.y + 40);
+  EXPECT_EQ(childInfo->rect.right - childInfo->rect.left, 200);
+}
+
 TEST_F(EchoWindowTest, ClicksButtonsByIdCaptionAndRealMouse) {
   EXPECT_TRUE(ClickById(window_, kOkButton));
   ASSERT_TRUE(WaitForLine(L"click 1001")) << Narrow(Log());
@@ -117,6 +150,18 @@ TEST_F(EchoWindowTest, ClicksAtClientPointsPostedAndReal) {
   ASSERT_TRUE(WaitForLine(L"mouse 300,20")) << Narrow(Log());
   EXPECT_TRUE(MouseClickAt(window_, POINT{250, 30}));
   ASSERT_TRUE(WaitForLine(L"mouse 250,30")) << Narrow(Log());
+
+  // A window of ours over that point: the real click is refused, the posted one is not.
+  HWND cover = CreateWindowExW(WS_EX_TOPMOST, L"BUTTON", L"cover", WS_POPUP | WS_VISIBLE, 0, 0,
+                               1280, 1024, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(cover, nullptr);
+  PumpMessages();
+  EXPECT_FALSE(MouseClickAt(window_, POINT{260, 30}));
+  EXPECT_FALSE(ClickById(window_, kOkButton, ClickMode::kMouse));
+  EXPECT_TRUE(ClickById(window_, kOkButton));
+  EXPECT_TRUE(WaitForLine(L"click 1001")) << Narrow(Log());
+  DestroyWindow(cover);
+  EXPECT_EQ(CountLines(L"mouse 260,30"), 0);
 }
 
 TEST_F(EchoWindowTest, CopyDataCarriesUtf16TextAndReturnsTheReceiversAnswer) {

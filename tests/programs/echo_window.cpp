@@ -11,7 +11,8 @@
 //                                     as verev stores modifiers (Alt 1, Ctrl 2, Shift 4)
 //
 // Command line: --title T (default "echo window"), --exit-code N (when the window
-// closes), or, without any window: --exit N (end at once with N), --sleep MS.
+// closes), --owner HWND (created owned by it), --parent HWND (then made its child), or,
+// without any window: --exit N (end at once with N), --sleep MS.
 #include <windows.h>
 
 #include <cwchar>
@@ -118,6 +119,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 struct Options {
   std::wstring title = L"echo window";
+  HWND owner = nullptr;   // created owned by this window
+  HWND parent = nullptr;  // made a child of this window (of another process) after creation
   int exitCode = 0;
   int exitNow = -1;
   int sleepMs = -1;
@@ -132,6 +135,8 @@ Options ParseOptions(int argc, wchar_t** argv) {
     if (name == L"--exit-code") options.exitCode = _wtoi(value);
     if (name == L"--exit") options.exitNow = _wtoi(value);
     if (name == L"--sleep") options.sleepMs = _wtoi(value);
+    if (name == L"--owner") options.owner = reinterpret_cast<HWND>(wcstoul(value, nullptr, 0));
+    if (name == L"--parent") options.parent = reinterpret_cast<HWND>(wcstoul(value, nullptr, 0));
   }
   return options;
 }
@@ -146,9 +151,15 @@ int RunWindow(const Options& options) {
   wc.lpszClassName = L"VerevEchoWindow";
   if (!RegisterClassW(&wc)) return 100;
   HWND window = CreateWindowExW(0, wc.lpszClassName, options.title.c_str(),
-                                WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr,
-                                nullptr, instance, nullptr);
+                                WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300,
+                                options.owner, nullptr, instance, nullptr);
   if (window == nullptr) return 101;
+  if (options.parent != nullptr) {
+    // As a game frame joins the hall: a child window of another process's window.
+    SetWindowLongW(window, GWL_STYLE, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+    if (!SetParent(window, options.parent)) return 102;
+    SetWindowPos(window, nullptr, 5, 40, 200, 150, SWP_NOZORDER | SWP_FRAMECHANGED);
+  }
   g_hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHook, instance, 0);
   Record(g_hook != nullptr ? L"ready" : L"ready nohook");
   MSG msg;

@@ -119,7 +119,8 @@ bool ClickById(HWND parent, int controlId, ClickMode mode = ClickMode::kPostBmCl
 bool ClickByCaption(HWND parent, std::wstring_view caption,
                     ClickMode mode = ClickMode::kPostBmClick);
 // Real left click at a point in `window`'s client coordinates (for owner-drawn areas
-// such as a tab strip).
+// such as a tab strip); false, without clicking, when another top-level window covers
+// that point.
 bool MouseClickAt(HWND window, POINT client);
 // The same as posted WM_LBUTTONDOWN / WM_LBUTTONUP, without moving the real cursor.
 bool PostClickAt(HWND window, POINT client);

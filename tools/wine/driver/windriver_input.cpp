@@ -43,6 +43,10 @@ std::wstring WithoutMnemonics(std::wstring_view text) {
 
 bool MouseClickAt(HWND window, POINT client) {
   if (!IsWindow(window) || !ClientToScreen(window, &client)) return false;
+  // A real click goes to whatever is on top there: refuse rather than click another
+  // program's window (statics and the like let the click through to their parent).
+  HWND hit = WindowFromPoint(client);
+  if (hit == nullptr || GetAncestor(hit, GA_ROOT) != GetAncestor(window, GA_ROOT)) return false;
   const int cx = GetSystemMetrics(SM_CXSCREEN);
   const int cy = GetSystemMetrics(SM_CYSCREEN);
   std::vector<INPUT> inputs(3);
