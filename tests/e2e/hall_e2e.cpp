@@ -334,7 +334,9 @@ TEST_F(HallE2e, AnsweringNoKeepsTheTab) {
 
 TEST_F(HallE2e, AnAbandonedFirstLoginEndsTheHall) {
   StartHall();
-  EXPECT_EQ(Command(first_, kAbandon), 1);
+  // No answer is expected: the hall may end the game at its login before the
+  // game has replied to this command.
+  Command(first_, kAbandon);
   EXPECT_TRUE(verev_->WaitForExit(kEventMs));
   EXPECT_EQ(verev_->ExitCode(), 0u);
 }
@@ -463,16 +465,20 @@ TEST_F(HallE2e, TheAddAccountLabelOpensTheDropDownAndItsYesStartsAGame) {
   ASSERT_TRUE(label);
   RECT link = WindowRect(label);
   POINT at{(link.right - link.left) / 2, (link.bottom - link.top) / 2};
-  ASSERT_TRUE(driver::MouseClickAt(label, at));
+  // The drop-down hides itself as soon as it loses activation; let the new
+  // tab's own activation settle first, and click once more if it came late.
+  driver::WaitUntil([] { return false; }, 500);
   HWND drop = nullptr;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        for (HWND h : driver::FindTopWindows({.className = L"#32770", .processId = verev_->Id(), .visibleOnly = true}))
-          if (h != hall_ && GetWindow(h, GW_OWNER) == hall_) drop = h;
-        return drop != nullptr;
-      },
-      kEventMs))
-      << "no drop-down under the label";
+  const auto dropShown = [&] {
+    for (HWND h : driver::FindTopWindows({.className = L"#32770", .processId = verev_->Id(), .visibleOnly = true}))
+      if (h != hall_ && GetWindow(h, GW_OWNER) == hall_) drop = h;
+    return drop != nullptr;
+  };
+  for (int attempt = 0; attempt < 2 && !drop; ++attempt) {
+    ASSERT_TRUE(driver::MouseClickAt(label, at));
+    WaitUntil(dropShown, kEventMs / 2);
+  }
+  ASSERT_TRUE(drop) << "no drop-down under the label";
   const RECT placed = WindowRect(drop);
   EXPECT_EQ(placed.right, link.right);
   EXPECT_EQ(placed.top, link.bottom);
