@@ -40,6 +40,7 @@ finish() {
   declare -F verev_wine_stop >/dev/null && verev_wine_stop
 }
 trap finish EXIT
+trap 'exit 130' INT TERM  # the clean-up above runs on an interrupt too
 
 start_server() {
   local script=$repo/tools/platform_server/server.py

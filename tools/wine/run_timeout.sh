@@ -51,12 +51,25 @@ before=$(prefix_programs)
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 
-timeout -k 5 "$limit" "$@" >"$output" 2>&1 </dev/null
+# In the background, so that an interrupt of this script (Ctrl-C, TERM from an outer
+# time limit) is handled at once and still ends with the clean-up below.
+timeout -k 5 "$limit" "$@" >"$output" 2>&1 </dev/null &
+child=$!
+interrupted=
+trap 'interrupted=1; kill -TERM "$child" 2>/dev/null' INT TERM
+wait "$child"
 status=$?
+if [ -n "$interrupted" ]; then
+  wait "$child"
+  status=130
+fi
+trap - INT TERM
 cat "$output"
 if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
   echo "run_timeout: '$*' did not end within $limit s" >&2
   status=124
+elif [ -n "$interrupted" ]; then
+  echo "run_timeout: interrupted: '$*'" >&2
 fi
 
 leftovers=$(comm -13 <(sort <<<"$before") <(prefix_programs | sort) | grep -v '^$')
