@@ -2,12 +2,14 @@
 # run_timeout.sh N CMD...   e.g.  tools/wine/run_timeout.sh 120 wine build/x/verev_e2e.exe
 #
 # Runs CMD for at most N seconds (TERM, then KILL 5 s later) and afterwards ends every
-# Windows process of our prefix that CMD left behind. `timeout` alone is not enough:
-# each Windows process is a separate Linux process that is not a child of CMD, so a
-# verev.exe started by a test would live on. We recognise our prefix's processes by
-# WINEPREFIX in their environment and end, by PID, only those that were not there
-# before CMD started; Wine's own services (which a first program starts and which
-# stay for the whole session) are left to `verev_wine_stop`.
+# Windows process that CMD left behind. `timeout` alone is not enough: each Windows
+# process is a separate Linux process that is not a child of CMD, so a verev.exe started
+# by a test would live on. CMD runs with a variable VEREV_RUN_ID unique to this run,
+# which every process it starts inherits (Wine passes the environment on), so we end,
+# by PID, exactly the processes of this run: not those of another run_timeout.sh beside
+# it (a script may run a program in the background and drive it with vdrive.exe).
+# Wine's own services, which a first program starts and which stay for the session,
+# are left to `verev_wine_stop`.
 #
 # CMD's output is collected in a file and printed when it ends: Wine's services inherit
 # the standard handles of the program that started them, so a pipe would stay open (and
@@ -33,21 +35,20 @@ is_wine_service() {
   return 1
 }
 
-# PIDs of the Windows programs now running in our prefix, one per line.
-prefix_programs() {
-  local dir pid exe cmd
+# PIDs of the Windows programs of this run still alive, one per line.
+run_programs() {
+  local dir exe cmd
   for dir in /proc/[0-9]*; do
-    pid=${dir#/proc/}
     exe=$(readlink "$dir/exe" 2>/dev/null) || continue
     case "${exe##*/}" in wineserver*) continue ;; wine*) ;; *) continue ;; esac
-    tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-    cmd=$(tr '\0' ' ' <"$dir/cmdline" 2>/dev/null)
+    tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "VEREV_RUN_ID=$VEREV_RUN_ID" || continue
+    cmd=$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline")
     is_wine_service "$cmd" && continue
-    echo "$pid"
+    echo "${dir#/proc/}"
   done
 }
 
-before=$(prefix_programs)
+export VEREV_RUN_ID="run-$$-$RANDOM-$(date +%s%N)"
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 
@@ -72,7 +73,7 @@ elif [ -n "$interrupted" ]; then
   echo "run_timeout: interrupted: '$*'" >&2
 fi
 
-leftovers=$(comm -13 <(sort <<<"$before") <(prefix_programs | sort) | grep -v '^$')
+leftovers=$(run_programs)
 if [ -n "$leftovers" ]; then
   # shellcheck disable=SC2086  # one PID per word
   echo "run_timeout: ending left-over processes:" $leftovers >&2

@@ -58,6 +58,32 @@ check "run_timeout ends what the program started" $(( $(wc -w <<<"$left") != 0 )
 out=$(timeout 30 "$run_timeout" 20 wine echo_window.exe --exit 0; echo "end $?")
 check "run_timeout output can be read to its end" $(( $(grep -c '^end 0$' <<<"$out") != 1 ))
 
+# vdrive.exe against an echo window: answers on stdout, status 0 / 1 (not found) / 2 (usage).
+if [ -f vdrive.exe ]; then
+  vd() { "$run_timeout" 20 wine vdrive.exe "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+  title="vdrive check $$"
+  "$run_timeout" 60 wine echo_window.exe --title "$title" >/dev/null 2>&1 &
+  echo_run=$!
+  vd wait-window --title "$title" --timeout 10000 >/dev/null
+  check "vdrive wait-window finds the window" $?
+  vd click --title "$title" --caption "确定" >/dev/null
+  sleep 0.5
+  log=$(vd text --title "$title" --id 1002)
+  check "vdrive click and text" $(( $(grep -cx 'click 1001' <<<"$log") != 1 )) "(log: $log)"
+  answer=$(vd copydata --title "$title" --text "abc" --tag 2)
+  check "vdrive copydata prints the answer" $(( answer != 8 )) "(answer: $answer)"
+  vd text --title "no such window $$" >/dev/null
+  status=$?
+  check "vdrive reports a missing window with 1" $(( status != 1 )) "(status $status)"
+  vd keys Hyper+A >/dev/null
+  status=$?
+  check "vdrive reports a bad key with 2" $(( status != 2 )) "(status $status)"
+  vd post --title "$title" --msg 0x112 --wparam 0xF060 --lparam 6173 >/dev/null &&
+    vd wait-gone --title "$title" --timeout 5000 >/dev/null
+  check "vdrive post closes the window" $?
+  wait "$echo_run"
+fi
+
 # A fake build: a real runner (filtered by run_e2e's extra arguments) and a runner
 # that never ends (echo_window.exe ignores the gtest switches and shows its window).
 fake=$scratch/build
