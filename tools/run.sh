@@ -9,6 +9,10 @@
 # screenshot of the screen every few seconds into out/screenshots/ for
 # VEREV_DEMO_SECONDS seconds (default 30). With a display, it runs there until
 # verev ends.
+#
+# VEREV_DEMO_AUTOLOGIN=1 makes the installed copy's login page a "loadgame"
+# command for a sample account, so the demo goes on from the login window to
+# the hall with one game tab (useful where pages cannot be drawn).
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
@@ -49,6 +53,9 @@ cp "$BUILD/win/verev.exe" "$INSTALL/verev.exe"
 host="http://127.0.0.1:$PORT"
 printf '[Platform]\r\nStatHost=%s\r\nUpdateHost=%s\r\nWebHost=%s\r\nCallbackHost=%s\r\nQQHost=%s\r\nParvexHome=%s/\r\n' \
   "$host" "$host" "$host" "$host" "$host" "$host" >"$INSTALL/platform.ini"
+if [ "${VEREV_DEMO_AUTOLOGIN:-0}" = 1 ]; then
+  printf 'LoginPage=app://loadgame|1%%E6%%9C%%8D-demo-player1|%s/games/ef/play.htm\r\n' "$host" >>"$INSTALL/platform.ini"
+fi
 
 echo "verev: starting the installed copy (server at $host)"
 (cd "$INSTALL" && exec wine 'C:\ProgramData\Vintro\GameLogin\verev.exe') &
