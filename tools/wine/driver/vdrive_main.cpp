@@ -17,6 +17,7 @@
 //   vdrive keys CHORD...                         e.g. Ctrl+Shift+F5 Enter 0x41
 //   vdrive type TEXT
 //   vdrive http PATH [--port P]                  GET on the platform server: status, body
+//                                                (exit status 1 also for a 4xx/5xx answer)
 //
 // SELECT is --hwnd H, or any of --title T, --contains T, --class C, --pid N, --visible
 // (the first top-level window that matches). Numbers take 0x for hexadecimal.
