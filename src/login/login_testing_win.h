@@ -44,6 +44,7 @@ class FakeHall {
   std::vector<WPARAM> newLogins;        // WM_HALL_NEWLOGIN wParams
   std::vector<std::pair<WPARAM, LPARAM>> sysCommands;
   std::set<std::u16string> held;
+  std::vector<std::pair<UINT, WPARAM>> privateMessages;  // WM_USER + 1 to + 7
 
  private:
   static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -68,6 +69,7 @@ class FakeHall {
         }
         case hall::WM_HALL_NEWLOGIN:
           self->newLogins.push_back(wp);
+          self->privateMessages.emplace_back(msg, wp);
           return 0;
         case WM_SYSCOMMAND:
           if (lp == hall::kSyntheticMarker) {
@@ -76,6 +78,10 @@ class FakeHall {
           }
           break;
         default:
+          if (msg > hall::kWmUser && msg <= hall::WM_GAME_RELOADKEYS) {
+            self->privateMessages.emplace_back(msg, wp);
+            return 0;
+          }
           break;
       }
     }
