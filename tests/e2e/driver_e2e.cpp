@@ -205,6 +205,11 @@ TEST_F(EchoWindowTest, SendsAndPostsMessagesAndReportsGoneWindows) {
 }
 
 TEST_F(EchoWindowTest, SendInputKeysReachAnotherProcesssLowLevelHook) {
+  // Under Wine a hook thread's GetKeyState can lose the modifiers when the foreground
+  // belongs to another thread (seen after earlier tests' windows): put the hooking
+  // window in front, as a player's window would be.
+  SetForegroundWindow(window_);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window_; }, kEventMs));
   ASSERT_TRUE(SendKey({.vk = 'A', .modifiers = kCtrl | kShift}));
   ASSERT_TRUE(WaitForLine(L"key up vk=0x0041 mods=6 injected")) << Narrow(Log());
   EXPECT_EQ(CountLines(L"key down vk=0x0041 mods=6 injected"), 1);
