@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdio>
 
 #include "fw/app_win.h"
@@ -31,7 +33,7 @@ ArgbImage Opaque(int w, int h) {
 class SkinImage : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    module_ = new testing::ResourceModule({
+    module_ = std::make_unique<testing::ResourceModule>(std::vector<testing::ResourceEntry>{
         {L"PNG", 900, testing::EncodePng(MixedAlpha())},
         {L"PNG", 901, testing::EncodePng(Opaque(3, 3))},  // shadowed by the BITMAP 901
         {RT_BITMAP, 901, testing::BitmapResourceBytes({2, 2, {0xFFFF00FF, 0xFF010203, 0xFF0A0B0C, 0xFFFFFFFF}})},
@@ -40,13 +42,12 @@ class SkinImage : public ::testing::Test {
     });
   }
   static void TearDownTestSuite() {
-    delete module_;
-    module_ = nullptr;
+    module_.reset();
   }
   static HINSTANCE Module() { return module_->get(); }
-  static testing::ResourceModule* module_;
+  static std::unique_ptr<testing::ResourceModule> module_;
 };
-testing::ResourceModule* SkinImage::module_ = nullptr;
+std::unique_ptr<testing::ResourceModule> SkinImage::module_;
 
 TEST_F(SkinImage, PngBecomesKeyedBottomUpDib) {
   ASSERT_NE(Module(), nullptr);
