@@ -66,7 +66,16 @@ BOOL CMessageBox::OnInitDialog() {
   const Size size = MessageBoxSize(text.cx, text.cy, btnW, btnH, m_nLines);
   ::SetWindowPos(hwnd(), nullptr, 0, 0, size.w, size.h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   PlaceButtons(btnW, btnH);
+  AddHiddenTextLabel();
   return TRUE;
+}
+
+// The text is painted by the box itself; a hidden static child carries the same
+// text so that screen readers and UI automation can read it, as they can in the
+// system's own message box.
+void CMessageBox::AddHiddenTextLabel() {
+  ::CreateWindowExW(0, L"STATIC", m_strText.c_str(), WS_CHILD | SS_LEFT, 0, 0, 0, 0, hwnd(),
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMessageTextId)), fw::Instance(), nullptr);
 }
 
 void CMessageBox::PlaceButtons(int btnW, int btnH) {

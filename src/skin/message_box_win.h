@@ -9,6 +9,7 @@
 #include <string>
 
 #include "skin/dlg_ex_win.h"
+#include "skin/msgbox_layout.h"
 
 namespace verev::skin {
 
@@ -41,6 +42,7 @@ class CMessageBox : public CDlgEx {
  private:
   SIZE MeasureText(HDC dc) const;
   void PlaceButtons(int btnW, int btnH);
+  void AddHiddenTextLabel();
   void PaintText();
 
   fw::UniqueBitmap m_hbmBack;

@@ -188,6 +188,24 @@ TEST(SkinMessageBox, ButtonsSitSymmetricallyAboveTheBottom) {
   EXPECT_EQ(ok.btn1.bottom, ok.client.bottom - 30);
 }
 
+TEST(SkinMessageBox, AHiddenLabelCarriesTheTextForReaders) {
+  const wchar_t* text = L"账号 player7 已在 12服 登录，同一账号不能在一服重复登录";
+  std::wstring read = L"(nothing)";
+  bool visible = true;
+  RunBox(text, 0, [&](HWND box) {
+    HWND label = ::GetDlgItem(box, kMessageTextId);
+    if (label) {
+      wchar_t buffer[256] = {};
+      ::GetWindowTextW(label, buffer, 256);
+      read = buffer;
+      visible = ::IsWindowVisible(label) != FALSE;
+    }
+    Click(box, kMsgButton1);
+  });
+  EXPECT_EQ(read, text);
+  EXPECT_FALSE(visible) << "the text is painted by the box; the label must not draw over it";
+}
+
 TEST(SkinMessageBox, RegionHasCutCorners) {
   const Measured m = MeasureBox(L"区域测试", 1);
   EXPECT_TRUE(m.cornersCut);

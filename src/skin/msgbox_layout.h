@@ -10,6 +10,8 @@
 namespace verev::skin {
 
 inline constexpr int kMsgButton1 = 5000;
+// The hidden static that carries the message text for screen readers and tests.
+inline constexpr int kMessageTextId = 0xFFFF;
 inline constexpr int kMsgButton2 = 5001;
 inline constexpr unsigned kMsgTypeOk = 0;
 inline constexpr unsigned kMsgTypeOkCancel = 1;

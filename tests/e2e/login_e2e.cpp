@@ -131,7 +131,8 @@ TEST_F(LoginProcessTest, SecondLoginOfTheSameRecordIsRefusedAndAbandoned) {
   const HWND box = MessageBoxWindow();
   ASSERT_NE(box, nullptr) << "no refusal message";
   EXPECT_EQ(driver::WindowText(box), kCaption);
-  // The text is painted by the skinned box; a child named by it would be read here.
+  EXPECT_EQ(driver::WindowText(driver::ChildById(box, skin::kMessageTextId)),
+            L"账号 player7 已在 12服 登录，同一账号不能在一服重复登录");
   ASSERT_TRUE(driver::ClickById(box, skin::kMsgButton1));
   ASSERT_TRUE(WaitForExit(kEventMs));
   WaitUntil([&] { return AbandonReported(); }, kEventMs);
