@@ -11,22 +11,12 @@
 #include <cstdint>
 
 #include "base/text.h"
+#include "skin/skin_geometry.h"
 
 namespace verev::login {
 
-struct Point {
-  int x = 0;
-  int y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
-
-struct Box {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-  friend bool operator==(const Box&, const Box&) = default;
-};
+using skin::Box;
+using skin::Point;
 
 // The page window relative to the background's top-left corner, and its size.
 inline constexpr Point kPageOffset{106, 238};
