@@ -482,6 +482,10 @@ TEST_F(HallE2e, TheAddAccountLabelOpensTheDropDownAndItsYesStartsAGame) {
   const RECT placed = WindowRect(drop);
   EXPECT_EQ(placed.right, link.right);
   EXPECT_EQ(placed.top, link.bottom);
+  if (const char* holdFor = std::getenv("VEREV_HALL_HOLD_MS")) {  // time for a screenshot
+    if (const char* ready = std::getenv("VEREV_HALL_READY")) std::ofstream(ready) << "ready\n";
+    WaitUntil([] { return false; }, static_cast<DWORD>(std::atoi(holdFor)));
+  }
 
   EXPECT_TRUE(driver::ClickById(drop, IDOK));  // "是": another tab in this hall
   const FakeTab next = WaitForNewFake();
