@@ -135,6 +135,14 @@ bool CTollane3Dlg::OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
       if (LOWORD(wp) != IDC_HALL_ADD_ACCOUNT || HIWORD(wp) != STN_CLICKED) return false;
       OnAddAccountClicked();
       return true;
+    case WM_SYSCOMMAND: {
+      // An abandoned login reaches the window itself, without the routing, when
+      // a loop of the system (moving, sizing, a popup menu) dispatches it; it
+      // must never turn into the player's close request and its question.
+      if ((wp & 0xFFF0) != SC_CLOSE || lp != kSyntheticMarker) return false;
+      const MSG posted{hwnd(), msg, wp, lp, 0, {}};
+      return RouteSysClose(posted);
+    }
     case WM_TIMER:
       if (wp == kMuteRelayTimer) OnMuteRelay();
       else if (wp == kProcessPollTimer) OnProcessPoll();

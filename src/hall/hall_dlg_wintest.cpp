@@ -130,6 +130,67 @@ TEST_F(HallDlgTest, AnAbandonedLaterLoginNeverAsksToQuit) {
   EXPECT_FALSE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
 }
 
+// Closes every visible dialog box of this thread other than the hall and counts
+// them; a thread timer reaches it from inside any modal loop.
+HWND g_watchedHall = nullptr;
+int g_boxesClosed = 0;
+
+BOOL CALLBACK CloseBox(HWND h, LPARAM) {
+  wchar_t cls[16] = {};
+  ::GetClassNameW(h, cls, 16);
+  if (h == g_watchedHall || !::IsWindowVisible(h) || std::wstring(cls) != L"#32770") return TRUE;
+  ++g_boxesClosed;
+  ::PostMessageW(h, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
+void CALLBACK CloseBoxesTimer(HWND, UINT, UINT_PTR, DWORD) {
+  ::EnumThreadWindows(::GetCurrentThreadId(), CloseBox, 0);
+}
+
+// Sends the close request the way a system loop delivers it, then runs what it
+// leaves in the queue (the dialog's cancel command is posted). True when the
+// hall asked to quit the message loop.
+bool DeliverUnrouted(HWND hall, WPARAM wp, LPARAM lp) {
+  g_watchedHall = hall;
+  g_boxesClosed = 0;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, CloseBoxesTimer);
+  ::SendMessageW(hall, WM_SYSCOMMAND, wp, lp);
+  bool quit = false;
+  MSG m;
+  for (int i = 0; i < 10; ++i) {
+    while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) quit = true;
+      else ::DispatchMessageW(&m);
+    }
+    ::Sleep(30);
+  }
+  ::KillTimer(nullptr, timer);
+  return quit;
+}
+
+TEST_F(HallDlgTest, AnAbandonedLoginThatBypassesTheRoutingStillNeverAsksToQuit) {
+  // A posted message is dispatched straight to the window, without the hall's
+  // routing, while the system runs its own loop (moving or sizing the hall, a
+  // popup menu): the abandoned login must mean the same there.
+  ::SendMessageW(dlg_.hwnd(), WM_HALL_FRAMEREADY, reinterpret_cast<WPARAM>(game_), 0);
+  EXPECT_FALSE(DeliverUnrouted(dlg_.hwnd(), SC_CLOSE, kSyntheticMarker));
+  EXPECT_EQ(g_boxesClosed, 0);  // no confirmation box came up
+  EXPECT_EQ(dlg_.tabs()->model().Count(), 1u);
+}
+
+TEST_F(HallDlgTest, AnOrdinaryCloseDeliveredTheSameWayAsksToQuit) {
+  ::SendMessageW(dlg_.hwnd(), WM_HALL_FRAMEREADY, reinterpret_cast<WPARAM>(game_), 0);
+  EXPECT_FALSE(DeliverUnrouted(dlg_.hwnd(), SC_CLOSE, 0));  // the box is closed unanswered
+  EXPECT_EQ(g_boxesClosed, 1);
+  EXPECT_EQ(dlg_.tabs()->model().Count(), 1u);
+}
+
+TEST_F(HallDlgTest, AnAbandonedFirstLoginThatBypassesTheRoutingEndsTheHall) {
+  EXPECT_TRUE(DeliverUnrouted(dlg_.hwnd(), SC_CLOSE, kSyntheticMarker));
+  EXPECT_EQ(g_boxesClosed, 0);
+}
+
 TEST_F(HallDlgTest, ClosingBeforeAnyGameRunsEndsTheGameAndTheHall) {
   MSG msg{dlg_.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0};
   EXPECT_TRUE(dlg_.PreTranslateMessage(msg));
