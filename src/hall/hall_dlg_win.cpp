@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <utility>
+
 #include "app/process_win.h"
 #include "base/wide_win.h"
 #include "fw/app_win.h"
@@ -27,6 +29,26 @@ const wchar_t* Caption() { return reinterpret_cast<const wchar_t*>(kHallCaption)
 fw::UniqueBitmap Skin(UINT id) { return skin::LoadSkinBitmap(fw::Instance(), id); }
 
 bool IsShown(HWND h) { return h && ::IsWindow(h) && ::IsWindowVisible(h); }
+
+BOOL CALLBACK FindShownOwned(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<std::pair<HWND, bool>*>(param);
+  if (::GetWindow(window, GW_OWNER) == search->first && ::IsWindowVisible(window)) {
+    search->second = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A game's login window is modal over the hall from another process: it disables
+// the hall and enables it again when it ends. A game process that dies at its
+// login never does, and the hall would stay dead to the player. Once such a
+// process is gone and no window shown over the hall is left, enable it again.
+void ReleaseOwnerLeftDisabled(HWND hall) {
+  if (::IsWindowEnabled(hall)) return;
+  std::pair<HWND, bool> search{hall, false};
+  ::EnumWindows(FindShownOwned, reinterpret_cast<LPARAM>(&search));
+  if (!search.second) ::EnableWindow(hall, TRUE);
+}
 
 }  // namespace
 
@@ -195,7 +217,11 @@ void CTollane3Dlg::OnMuteRelay() {
 
 void CTollane3Dlg::OnProcessPoll() {
   // The only game never got as far as a frame: nothing is left to show.
-  if (tabs_ && tabs_->PollProcesses()) ShutdownHall();
+  if (tabs_ && tabs_->PollProcesses()) {
+    ShutdownHall();
+    return;
+  }
+  if (tabs_ && tabs_->TakeEndedProcesses()) ReleaseOwnerLeftDisabled(hwnd());
 }
 
 void CTollane3Dlg::ShowTabWindow(HWND h) {

@@ -112,7 +112,10 @@ void HallTabs::CloseTab(size_t i, HWND hallPage) {
 }
 
 bool HallTabs::PollProcesses() {
-  for (ProcessId id : watch_.CollectEnded()) model_.ProcessGone(id);
+  for (ProcessId id : watch_.CollectEnded()) {
+    model_.ProcessGone(id);
+    someEnded_ = true;
+  }
   UpdatePollTimer();
   return model_.Idle();
 }

@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include <string>
 
 #include "hall/process_watch_win.h"
@@ -53,6 +55,8 @@ class HallTabs {
   // kProcessPollTimer: releases what ended processes held. True when nothing is
   // left for the hall to show (no tab and no game on its way): the hall ends.
   bool PollProcesses();
+  // True once after a poll that saw a game process end.
+  bool TakeEndedProcesses() { return std::exchange(someEnded_, false); }
 
   // Shutdown: every game still at its login dies, every tab frame is
   // detached, hidden and asked to close.
@@ -75,6 +79,7 @@ class HallTabs {
   TabModel model_;
   ProcessWatch watch_;
   TabStripView strip_;
+  bool someEnded_ = false;
 };
 
 }  // namespace verev::hall

@@ -359,6 +359,22 @@ TEST_F(HallE2e, AnAbandonedLaterLoginOnlyReleasesItsProcess) {
   EXPECT_TRUE(WaitUntil([&] { return Register(c, L"1服-一区-bob") == 1; }, 3000));
 }
 
+TEST_F(HallE2e, AGameThatDiesAtItsLoginDoesNotLeaveTheHallDisabled) {
+  StartHall();
+  const FakeTab a = OpenTab(L"1服-一区-alice");
+  ASSERT_TRUE(driver::Post(hall_, kNewLogin, 1, 0));
+  const FakeTab b = WaitForNewFake();
+  ASSERT_TRUE(b.window);
+  // What a login window modal over the hall does from its own process; dying
+  // there, it never enables the hall again.
+  EnableWindow(hall_, FALSE);
+  ASSERT_TRUE(TerminateProcess(b.process->Get(), 1));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(hall_) != FALSE; }, 3000))
+      << "the hall stayed disabled after the game at its login died";
+  EXPECT_TRUE(verev_->Running());
+  EXPECT_TRUE(a.Visible());
+}
+
 TEST_F(HallE2e, TwoTabsHoldTheHallAtLeast861By260) {
   StartHall();
   OpenTab(L"1服-一区-alice");
