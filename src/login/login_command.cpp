@@ -61,6 +61,9 @@ u16 DecodeAccountField(u16view field) {
   }
   u16 decoded;
   if (!FromUtf8(bytes, decoded)) return u16(field);
+  // The record travels as NUL-terminated text: an escaped NUL would cut it short
+  // on the hall's side while the rest of the field still counted here.
+  if (decoded.find(u'\0') != u16::npos) return u16(field);
   return decoded;
 }
 

@@ -38,7 +38,8 @@ LoadGameCommand CutLoadGame(u16view url);
 
 // Decodes %XX escapes of a field as UTF-8 bytes. Characters that are not
 // escapes are kept as they are, so escaped and plain text may be mixed. A
-// field whose escapes do not form valid UTF-8 is returned unchanged.
+// field whose escapes do not form valid UTF-8, or decode to a NUL, is returned
+// unchanged.
 u16 DecodeAccountField(u16view field);
 
 // WM_COPYDATA size of a record: its units and the terminating NUL, in bytes.

@@ -54,6 +54,8 @@ TEST(CutLoadGame, CutsTheAccountFieldIntoTheRecord) {
       {u"app://loadgame|8服-%E5%8F%8C线-玩家%31|p", u"8", u"双线", u"玩家1", u"p"},
       // escapes that are not UTF-8 leave the field as it came
       {u"app://loadgame|9服-%FF-x|p", u"9", u"%FF", u"x", u"p"},
+      // an escaped NUL would cut the record short on the hall's side
+      {u"app://loadgame|9服-m-a%00b|p", u"9", u"m", u"a%00b", u"p"},
       // a lone percent sign is kept
       {u"app://loadgame|5服-100%-x|p", u"5", u"100%", u"x", u"p"},
   };
