@@ -91,7 +91,7 @@ inline LinkContents ReadLink(const std::wstring& linkPath) {
   fw::ComPtr<IPersistFile> file;
   if (FAILED(link.As(&file)) || FAILED(file->Load(linkPath.c_str(), STGM_READ))) return out;
   wchar_t buffer[1024] = {};
-  link->GetPath(buffer, 1024, nullptr, SLGP_RAWPATH);
+  link->GetPath(buffer, 1024, nullptr, 0);
   out.path = buffer;
   buffer[0] = 0;
   link->GetArguments(buffer, 1024);
