@@ -61,7 +61,12 @@ void CLoginDlg::DeclareDhtmlEvents(browser::DhtmlEventMap& map) {
 }
 
 void CLoginDlg::OnBeforeNavigate2(IDispatch*, const std::wstring& url, bool& cancel) {
-  switch (ClassifyLoginNavigation(AsU16(url), AsU16(m_context.qqEntryUrl))) {
+  const LoginNavigation kind = ClassifyLoginNavigation(AsU16(url), AsU16(m_context.qqEntryUrl));
+  if (m_bEnding && kind != LoginNavigation::kProceed) {
+    cancel = true;
+    return;
+  }
+  switch (kind) {
     case LoginNavigation::kProceed:
       return;
     case LoginNavigation::kLoadGame:
@@ -87,6 +92,7 @@ void CLoginDlg::OnBeforeNavigate2(IDispatch*, const std::wstring& url, bool& can
 }
 
 void CLoginDlg::RunLoadGame(const std::wstring& url) {
+  m_bEnding = true;
   const LoadGameCommand command = CutLoadGame(AsU16(url));
   if (SendAccountRecord(m_context.hall, hwnd(), command.Record())) {
     if (m_context.gamePageUrl) *m_context.gamePageUrl = AsWide(command.gamePageUrl);
@@ -124,7 +130,10 @@ void CLoginDlg::OpenQqLogin(const std::wstring& url) {
   m_pQQLogin = std::move(qq);
 }
 
-void CLoginDlg::EndLogin(INT_PTR result) { EndOwnerDialog(Background(), result); }
+void CLoginDlg::EndLogin(INT_PTR result) {
+  m_bEnding = true;
+  EndOwnerDialog(Background(), result);
+}
 
 void CLoginDlg::OnNavigateComplete(IDispatch* frame, const std::wstring& url) {
   browser::CDHtmDlgEx::OnNavigateComplete(frame, url);

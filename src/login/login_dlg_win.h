@@ -56,6 +56,9 @@ class CLoginDlg : public browser::CDHtmDlgEx {
 
   LoginContext m_context;
   std::unique_ptr<CQQLogin> m_pQQLogin;
+  // Set once a command has decided how this login ends: the page may still
+  // navigate while the refusal box is up, and must not send a second record.
+  bool m_bEnding = false;
 };
 
 class CLoginBkDlg : public fw::Dialog {

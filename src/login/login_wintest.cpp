@@ -117,6 +117,26 @@ TEST_F(LoginTest, RefusedLoadGameShowsTheMessageAndEndsWithTwo) {
   EXPECT_EQ(gamePage_, L"http://127.0.0.1:9/webgame.htm") << "a refused login keeps the address";
 }
 
+TEST_F(LoginTest, ALoginThatIsEndingTakesNoFurtherCommand) {
+  hall_.held.insert(u"12服-二区-player7");
+  CLoginDlg page(Context(L"about:blank"));
+  Player player([&] {
+    if (HWND box = WaitForMessageBox(5000)) driver::ClickById(box, skin::kMsgButton1);
+  });
+  bool cancel = false;
+  page.OnBeforeNavigate2(nullptr, L"app://loadgame|S12服-双线》二区-player7|http://g/p", cancel);
+  EXPECT_TRUE(cancel);
+  ASSERT_EQ(hall_.records.size(), 1u);
+  // The page navigates again before the login has gone: nothing more is sent.
+  for (const wchar_t* again : {L"app://loadgame|7服-一区-other|http://g/q", L"app://minimize"}) {
+    cancel = false;
+    page.OnBeforeNavigate2(nullptr, again, cancel);
+    EXPECT_TRUE(cancel) << "a command address never reaches the network";
+  }
+  EXPECT_EQ(hall_.records.size(), 1u);
+  EXPECT_EQ(gamePage_, L"http://127.0.0.1:9/webgame.htm");
+}
+
 TEST_F(LoginTest, HallGoneIsARefusal) {
   LoginContext c = Context(L"app://loadgame|1服-a-b|http://g/p");
   c.hall = nullptr;
