@@ -1,0 +1,166 @@
+#include "app/uninstall_win.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <set>
+#include <vector>
+
+#include "app/install_testing_win.h"
+#include "app/install_win.h"
+#include "app/platform_win.h"
+#include "app/process_win.h"
+#include "app/stats.h"
+#include "app/uninstall_script.h"
+#include "base/wide_win.h"
+
+namespace verev {
+namespace {
+
+using install_testing::Exists;
+using install_testing::ReadAll;
+using install_testing::TempFolder;
+using install_testing::WaitFor;
+using install_testing::WriteAll;
+
+constexpr wchar_t kRegistryKey[] = L"Software\\Vintro\\GameLogin\\EfVintro";
+constexpr DWORD kScriptWaitMs = 15000;
+
+std::wstring TempPath() {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  return temp;
+}
+
+// The empty "Del<hex>.tmp" files that naming a script leaves behind.
+std::set<std::wstring> ScriptNameFiles() {
+  std::set<std::wstring> names;
+  WIN32_FIND_DATAW entry{};
+  HANDLE find = FindFirstFileW((TempPath() + L"Del*.tmp").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do names.insert(entry.cFileName);
+  while (FindNextFileW(find, &entry));
+  FindClose(find);
+  return names;
+}
+
+// Removes the name files this test made (the scripts remove themselves).
+class ScriptLeftovers {
+ public:
+  ScriptLeftovers() : before_(ScriptNameFiles()) {}
+  ~ScriptLeftovers() {
+    for (const auto& name : ScriptNameFiles())
+      if (!before_.count(name)) DeleteFileW((TempPath() + name).c_str());
+  }
+  ScriptLeftovers(const ScriptLeftovers&) = delete;
+  ScriptLeftovers& operator=(const ScriptLeftovers&) = delete;
+
+ private:
+  std::set<std::wstring> before_;
+};
+
+TEST(CountFilesInTree, CountsTheFilesOfTheWholeTree) {
+  TempFolder root(L"verev count");
+  EXPECT_EQ(CountFilesInTree(root.path().c_str()), 0u);
+  EXPECT_EQ(CountFilesInTree((root.path() + L"\\").c_str()), 0u);
+  CreateDirectoryW((root / L"empty").c_str(), nullptr);
+  EXPECT_EQ(CountFilesInTree(root.path().c_str()), 0u) << "an empty subfolder adds nothing";
+  WriteAll(root / L"a.exe", "x");
+  EXPECT_EQ(CountFilesInTree(root.path().c_str()), 1u);
+  CreateDirectoryW((root / L"sub").c_str(), nullptr);
+  CreateDirectoryW((root / L"sub\\deeper").c_str(), nullptr);
+  WriteAll(root / L"sub\\b.txt", "x");
+  WriteAll(root / L"sub\\deeper\\c.txt", "x");
+  WriteAll(root / L"sub\\deeper\\d.txt", "x");
+  EXPECT_EQ(CountFilesInTree(root.path().c_str()), 4u);
+  EXPECT_EQ(CountFilesInTree((root.path() + L"\\").c_str()), 4u);
+}
+
+TEST(CountFilesInTree, NothingForNoFolderAndOneForAnUnlistableOne) {
+  TempFolder root(L"verev count");
+  EXPECT_EQ(CountFilesInTree(nullptr), 0u);
+  EXPECT_EQ(CountFilesInTree(L""), 0u);
+  EXPECT_EQ(CountFilesInTree((root / L"missing").c_str()), 1u);
+}
+
+TEST(AppendTextToFile, CreatesThenAppends) {
+  TempFolder root(L"verev append");
+  const std::wstring path = root / L"s.bat";
+  EXPECT_EQ(AppendTextToFile(path.c_str(), "cd\\\r\n"), 5);
+  EXPECT_EQ(AppendTextToFile(path.c_str(), "rd x\r\n"), 6);
+  EXPECT_EQ(ReadAll(path), "cd\\\r\nrd x\r\n");
+}
+
+TEST(AppendTextToFile, MinusOneWithTheSystemErrorKept) {
+  TempFolder root(L"verev append");
+  SetLastError(0);
+  EXPECT_EQ(AppendTextToFile((root / L"missing\\s.bat").c_str(), "x"), -1);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+std::string Ansi(const std::wstring& s) { return std::string(s.begin(), s.end()); }  // ASCII test paths
+
+// The executable alone in its folder: the script waits as long as the file is
+// held, then removes the file, the folder and itself.
+TEST(ScheduleDeleteOf, WaitsForTheFileThenRemovesItsFolderAndItself) {
+  ScriptLeftovers leftovers;
+  TempFolder root(L"verev selfdelete");
+  const std::wstring folder = root / L"install here";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring exe = folder + L"\\verev.exe";
+  WriteAll(exe, "MZ");
+  HANDLE held = CreateFileW(exe.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+  const std::wstring script = ScheduleDeleteOf(exe);
+  ASSERT_FALSE(script.empty());
+  // Its bytes, read while it loops.
+  EXPECT_EQ(ReadAll(script), uninstall::SelfDeleteScript(Ansi(exe), Ansi(script), true));
+  Sleep(1500);
+  EXPECT_TRUE(Exists(exe)) << "deleted while still held";
+  CloseHandle(held);
+
+  EXPECT_TRUE(WaitFor([&] { return !Exists(folder); }, kScriptWaitMs)) << "folder not removed";
+  EXPECT_FALSE(Exists(exe));
+  EXPECT_TRUE(WaitFor([&] { return !Exists(script); }, kScriptWaitMs)) << "script left behind";
+}
+
+// With anything else beside it, only the executable goes.
+TEST(ScheduleDeleteOf, LeavesTheFolderAndOtherFilesAlone) {
+  ScriptLeftovers leftovers;
+  TempFolder root(L"verev selfdelete");
+  const std::wstring exe = root / L"verev.exe";
+  WriteAll(exe, "MZ");
+  WriteAll(root / L"Statistic.ini", "[EfVintro]\r\nGame=3\r\n");
+
+  const std::wstring script = ScheduleDeleteOf(exe);
+  ASSERT_FALSE(script.empty());
+  EXPECT_EQ(ReadAll(script), uninstall::SelfDeleteScript(Ansi(exe), Ansi(script), false));
+
+  EXPECT_TRUE(WaitFor([&] { return !Exists(exe) && !Exists(script); }, kScriptWaitMs));
+  EXPECT_TRUE(Exists(root / L"Statistic.ini"));
+  EXPECT_TRUE(Exists(root.path()));
+}
+
+// A percent sign in the path must reach the deletion literally: the file
+// named goes, and a file whose name the interpreter could make of it stays.
+TEST(ScheduleDeleteOf, APercentSignInThePathIsTakenLiterally) {
+  ScriptLeftovers leftovers;
+  TempFolder root(L"verev 100%");
+  const std::wstring exe = root / L"%OS%.exe";
+  WriteAll(exe, "MZ");
+  WriteAll(root / L"keep.txt", "x");
+  WriteAll(root / L"Windows_NT.exe", "x");
+
+  ASSERT_FALSE(ScheduleDeleteOf(exe).empty());
+
+  EXPECT_TRUE(WaitFor([&] { return !Exists(exe); }, kScriptWaitMs)) << "the named file was not deleted";
+  Sleep(300);
+  EXPECT_TRUE(Exists(root / L"Windows_NT.exe"));
+  EXPECT_TRUE(Exists(root / L"keep.txt"));
+}
+
+}  // namespace
+}  // namespace verev
