@@ -11,6 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include <shlobj.h>
+
+#include <vector>
+
+#include "app/install_win.h"
+#include "app/process_win.h"
 #include "fw/com_win.h"
 
 namespace verev::install_testing {
@@ -105,5 +111,40 @@ inline LinkContents ReadLink(const std::wstring& linkPath) {
   out.loaded = true;
   return out;
 }
+
+inline constexpr wchar_t kName[] = L"VintroCaldrevanverev";
+inline constexpr wchar_t kUninstallName[] = L"卸载 VintroCaldrevanverev";
+
+inline std::wstring DesktopLink() { return ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\" + kName + L".lnk"; }
+inline std::wstring StartMenuFolder() { return ShellFolder(CSIDL_COMMON_PROGRAMS) + L"\\Vintro登录器"; }
+inline std::wstring StartMenuLink(const wchar_t* name) { return StartMenuFolder() + L"\\" + name + L".lnk"; }
+
+// Puts the prefix back as it found it: the shortcuts, the start-menu folder
+// and whatever the test added to the installation folder.
+class InstallationCleanup {
+ public:
+  InstallationCleanup() {
+    vendorExisted_ = Exists(VendorFolder());
+    folderExisted_ = Exists(InstallationFolderPath());
+  }
+  ~InstallationCleanup() {
+    DeleteFileW(DesktopLink().c_str());
+    DeleteFileW(StartMenuLink(kName).c_str());
+    DeleteFileW(StartMenuLink(kUninstallName).c_str());
+    RemoveDirectoryW(StartMenuFolder().c_str());
+    for (const auto& file : added_) DeleteFileW(file.c_str());
+    if (!folderExisted_) install_testing::RemoveTree(InstallationFolderPath());
+    if (!vendorExisted_) RemoveDirectoryW(VendorFolder().c_str());
+  }
+  InstallationCleanup(const InstallationCleanup&) = delete;
+  InstallationCleanup& operator=(const InstallationCleanup&) = delete;
+  void Add(const std::wstring& file) { added_.push_back(file); }
+  static std::wstring VendorFolder() { return ShellFolder(CSIDL_COMMON_APPDATA) + L"\\Vintro"; }
+
+ private:
+  bool vendorExisted_ = false;
+  bool folderExisted_ = false;
+  std::vector<std::wstring> added_;
+};
 
 }  // namespace verev::install_testing

@@ -15,40 +15,11 @@ using install_testing::Exists;
 using install_testing::ReadLink;
 using install_testing::TempFolder;
 
-constexpr wchar_t kName[] = L"VintroCaldrevanverev";
-constexpr wchar_t kUninstallName[] = L"卸载 VintroCaldrevanverev";
-
-std::wstring DesktopLink() { return ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\" + kName + L".lnk"; }
-std::wstring StartMenuFolder() { return ShellFolder(CSIDL_COMMON_PROGRAMS) + L"\\Vintro登录器"; }
-std::wstring StartMenuLink(const wchar_t* name) { return StartMenuFolder() + L"\\" + name + L".lnk"; }
-
-// Puts the prefix back as it found it: the shortcuts, the start-menu folder
-// and whatever the test added to the installation folder.
-class InstallationCleanup {
- public:
-  InstallationCleanup() {
-    vendorExisted_ = Exists(VendorFolder());
-    folderExisted_ = Exists(InstallationFolderPath());
-  }
-  ~InstallationCleanup() {
-    DeleteFileW(DesktopLink().c_str());
-    DeleteFileW(StartMenuLink(kName).c_str());
-    DeleteFileW(StartMenuLink(kUninstallName).c_str());
-    RemoveDirectoryW(StartMenuFolder().c_str());
-    for (const auto& file : added_) DeleteFileW(file.c_str());
-    if (!folderExisted_) install_testing::RemoveTree(InstallationFolderPath());
-    if (!vendorExisted_) RemoveDirectoryW(VendorFolder().c_str());
-  }
-  InstallationCleanup(const InstallationCleanup&) = delete;
-  InstallationCleanup& operator=(const InstallationCleanup&) = delete;
-  void Add(const std::wstring& file) { added_.push_back(file); }
-  static std::wstring VendorFolder() { return ShellFolder(CSIDL_COMMON_APPDATA) + L"\\Vintro"; }
-
- private:
-  bool vendorExisted_ = false;
-  bool folderExisted_ = false;
-  std::vector<std::wstring> added_;
-};
+using install_testing::DesktopLink;
+using install_testing::InstallationCleanup;
+using install_testing::kName;
+using install_testing::kUninstallName;
+using install_testing::StartMenuLink;
 
 class ComTest : public ::testing::Test {
  protected:

@@ -162,5 +162,129 @@ TEST(ScheduleDeleteOf, APercentSignInThePathIsTakenLiterally) {
   EXPECT_TRUE(Exists(root / L"keep.txt"));
 }
 
+using install_testing::DesktopLink;
+using install_testing::InstallationCleanup;
+using install_testing::kName;
+using install_testing::kUninstallName;
+using install_testing::StartMenuFolder;
+using install_testing::StartMenuLink;
+
+bool KeyExists(const wchar_t* path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// The update state under the product's key, with a value and a subkey.
+void WriteUpdateState() {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Vintro\\GameLogin\\EfVintro\\Sub", 0, nullptr, 0,
+                            KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRegistryKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD days = 3;
+  RegSetValueExW(key, L"DisableDays", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&days), sizeof(days));
+  RegCloseKey(key);
+}
+
+// Removes the vendor's registry branch again when the test made it.
+class RegistryCleanup {
+ public:
+  RegistryCleanup() : existed_(KeyExists(L"Software\\Vintro")) {}
+  ~RegistryCleanup() {
+    if (!existed_) SHDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Vintro");
+  }
+  RegistryCleanup(const RegistryCleanup&) = delete;
+  RegistryCleanup& operator=(const RegistryCleanup&) = delete;
+
+ private:
+  bool existed_;
+};
+
+struct Recorded {
+  std::vector<std::wstring> pings;
+  std::vector<std::wstring> messages;
+  std::wstring caption;
+  UINT type = 99;
+  UninstallHooks Hooks(const std::wstring& exe) {
+    return {exe, [this](const std::wstring& address) { pings.push_back(address); },
+            [this](const wchar_t* text, const wchar_t* caption_, UINT type_) {
+              messages.push_back(text);
+              caption = caption_;
+              type = type_;
+              return 1;
+            }};
+  }
+};
+
+std::wstring InstalledCopy(InstallationCleanup& cleanup) {
+  TempFolder download(L"verev download");
+  const std::wstring running = download / L"verev.exe";
+  CopyFileW(PathInExeFolder(L"record_args.exe").c_str(), running.c_str(), FALSE);
+  const std::wstring installed = InstallationFolderPath() + L"\\verev.exe";
+  const std::wstring record = InstallationFolderPath() + L"\\record_args.txt";
+  cleanup.Add(installed);
+  cleanup.Add(record);
+  cleanup.Add(InstallationFolderPath() + L"\\Statistic.ini");
+  InstallSelfFrom(running);
+  WaitFor([&] { return !ReadAll(record).empty(); }, 10000);  // the started copy has ended
+  WaitFor([&] { return DeleteFileW(record.c_str()) != FALSE; }, 5000);
+  return installed;
+}
+
+TEST(UninstallSelf, RemovesShortcutsKeyAndExecutableCountsAndReports) {
+  ScriptLeftovers leftovers;
+  RegistryCleanup registry;
+  InstallationCleanup cleanup;
+  const std::wstring installed = InstalledCopy(cleanup);
+  ASSERT_TRUE(Exists(installed));
+  ASSERT_TRUE(Exists(DesktopLink()));
+  WriteAll(InstallationFolderPath() + L"\\Statistic.ini", "[EfVintro]\r\nUnInst=41\r\nGame=9\r\n");
+  WriteUpdateState();
+  ASSERT_TRUE(KeyExists(kRegistryKey));
+  Recorded recorded;
+
+  EXPECT_EQ(UninstallWith(recorded.Hooks(installed)), 1);
+
+  EXPECT_FALSE(KeyExists(kRegistryKey));
+  EXPECT_FALSE(Exists(DesktopLink()));
+  EXPECT_FALSE(Exists(StartMenuLink(kName)));
+  EXPECT_FALSE(Exists(StartMenuLink(kUninstallName)));
+  EXPECT_FALSE(Exists(StartMenuFolder())) << "the emptied start-menu folder stays";
+  ASSERT_EQ(recorded.messages.size(), 1u);
+  EXPECT_EQ(recorded.messages[0], L"Vintro - Caldrevan已成功移除，部分文件将在程序退出\r\n或计算机重启后自行删除");
+  EXPECT_EQ(recorded.caption, L"Vintro - Caldrevan");
+  EXPECT_EQ(recorded.type, 0u);
+  ASSERT_EQ(recorded.pings.size(), 1u);
+  EXPECT_EQ(recorded.pings[0], AsWide(Platform().StatUrl(u"uninstall.htm?tag=efvintro&ver=3.0.0.1")) + L"&count=42");
+  wchar_t value[32] = {};
+  GetPrivateProfileStringW(L"EfVintro", L"UnInst", L"", value, 32, (InstallationFolderPath() + L"\\Statistic.ini").c_str());
+  EXPECT_STREQ(value, L"42");
+
+  EXPECT_TRUE(WaitFor([&] { return !Exists(installed); }, kScriptWaitMs)) << "the executable stays";
+  EXPECT_TRUE(Exists(InstallationFolderPath() + L"\\Statistic.ini")) << "the counters go with it";
+}
+
+// A shortcut the player put into the start-menu folder keeps the folder.
+TEST(UninstallSelf, KeepsAStartMenuFolderThatHoldsOtherFiles) {
+  ScriptLeftovers leftovers;
+  RegistryCleanup registry;
+  InstallationCleanup cleanup;
+  const std::wstring installed = InstalledCopy(cleanup);
+  const std::wstring players = StartMenuFolder() + L"\\mine.lnk";
+  WriteAll(players, "x");
+  Recorded recorded;
+
+  UninstallWith(recorded.Hooks(installed));
+
+  EXPECT_FALSE(Exists(StartMenuLink(kName)));
+  EXPECT_TRUE(Exists(players));
+  EXPECT_TRUE(WaitFor([&] { return !Exists(installed); }, kScriptWaitMs));
+  DeleteFileW(players.c_str());
+}
+
 }  // namespace
 }  // namespace verev
