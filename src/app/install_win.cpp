@@ -5,26 +5,13 @@
 #include <shobjidl.h>
 
 #include "app/install.h"
+#include "app/install_com_win.h"
 #include "app/process_win.h"
 #include "base/wide_win.h"
 #include "fw/com_win.h"
 
 namespace verev {
 namespace {
-
-// CoInitialize for the scope; uninitialises only what it initialised.
-class ComScope {
- public:
-  ComScope() noexcept : hr_(::CoInitialize(nullptr)) {}
-  ~ComScope() {
-    if (SUCCEEDED(hr_)) ::CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  HRESULT hr_;
-};
 
 bool FileExists(const wchar_t* path) {
   const DWORD attributes = GetFileAttributesW(path);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/install.h"
+#include "app/install_com_win.h"
 #include "app/install_win.h"
 #include "app/process_win.h"
 #include "app/uninstall_script.h"
@@ -33,19 +34,6 @@ class FindScope {
 
  private:
   HANDLE h_;
-};
-
-class ComScope {
- public:
-  ComScope() noexcept : hr_(::CoInitialize(nullptr)) {}
-  ~ComScope() {
-    if (SUCCEEDED(hr_)) ::CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  HRESULT hr_;
 };
 
 bool IsDots(const wchar_t* name) { return !wcscmp(name, L".") || !wcscmp(name, L".."); }
