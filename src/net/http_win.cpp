@@ -1,0 +1,245 @@
+#include "net/http_win.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "app/app_win.h"
+#include "app/platform_win.h"
+#include "base/wide_win.h"
+#include "fw/handles_win.h"
+
+namespace verev::net {
+namespace {
+
+struct InternetTraits {
+  using Handle = HINTERNET;
+  static Handle Empty() noexcept { return nullptr; }
+  static bool IsValid(Handle h) noexcept { return h != nullptr; }
+  static void Close(Handle h) noexcept { ::InternetCloseHandle(h); }
+};
+using UniqueInternet = fw::UniqueResource<InternetTraits>;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const noexcept { std::fclose(f); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// The handles of one request. Members close in reverse order: request,
+// connection, internet handle.
+struct Session {
+  UniqueInternet internet;
+  UniqueInternet connection;
+  UniqueInternet request;
+};
+
+bool OpenRequest(const UrlParts& parts, Session& s) {
+  s.internet.reset(::InternetOpenW(reinterpret_cast<const wchar_t*>(kUserAgent), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+  if (!s.internet) return false;
+  const std::wstring host = AsWide(parts.host);
+  s.connection.reset(::InternetConnectW(s.internet.get(), host.c_str(), parts.port, nullptr, nullptr,
+                                        INTERNET_SERVICE_HTTP, 0, 0));
+  if (!s.connection) return false;
+  const std::wstring object = AsWide(parts.object);
+  s.request.reset(::HttpOpenRequestW(s.connection.get(), L"GET", object.c_str(), L"HTTP/1.1", nullptr,
+                                     nullptr, INTERNET_FLAG_RELOAD, 0));
+  return static_cast<bool>(s.request);
+}
+
+bool Send(HINTERNET request) {
+  return ::HttpSendRequestW(request, reinterpret_cast<const wchar_t*>(kRequestHeaders),
+                            static_cast<DWORD>(kRequestHeadersLength), nullptr, 0) != FALSE;
+}
+
+// The announced body length of an answer that may be read: not 404, with a
+// numeric Content-Length.
+std::optional<uint32_t> ReadableLength(HINTERNET request) {
+  wchar_t status[16] = {};
+  DWORD size = sizeof status;
+  if (!::HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE, status, &size, nullptr)) return std::nullopt;
+  if (IsRejectedStatus(AsU16(std::wstring_view(status, size / sizeof(wchar_t))))) return std::nullopt;
+  DWORD length = 0;
+  size = sizeof length;
+  if (!::HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &size,
+                        nullptr) ||
+      size != sizeof length) {
+    return std::nullopt;
+  }
+  return length;
+}
+
+// Lends the open request to a DownloadContext for as long as the download
+// runs; if Cancel closed it meanwhile, the session must not close it again.
+class RequestLoan {
+ public:
+  RequestLoan(DownloadContext* context, UniqueInternet& request)
+      : context_(context), request_(request), attached_(!context || context->AttachRequest(request.get())) {}
+  ~RequestLoan() {
+    if (context_ && attached_ && !context_->DetachRequest(request_.get())) request_.release();
+  }
+  RequestLoan(const RequestLoan&) = delete;
+  RequestLoan& operator=(const RequestLoan&) = delete;
+  bool attached() const { return attached_; }
+
+ private:
+  DownloadContext* context_;
+  UniqueInternet& request_;
+  bool attached_;
+};
+
+bool CopyToFile(const DownloadRequest& r, HINTERNET request, uint32_t length) {
+  UniqueFile file(::_wfopen(r.path.c_str(), L"wb"));
+  if (!file) return false;
+  DownloadContext* context = r.context;
+  auto stopped = [context] { return context && context->Cancelled(); };
+  BodySteps steps;
+  steps.read = [&](std::span<uint8_t> buffer) -> std::optional<size_t> {
+    DWORD got = 0;
+    if (stopped() || !::InternetReadFile(request, buffer.data(), static_cast<DWORD>(buffer.size()), &got)) {
+      return std::nullopt;
+    }
+    return got;
+  };
+  steps.write = [&](std::span<const uint8_t> bytes) {
+    return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+  };
+  // Under Wine this answers -1 every time, which is not the 0 that stops the loop.
+  steps.seek = [&](uint64_t total) {
+    return !stopped() && ::InternetSetFilePointer(request, static_cast<LONG>(total), nullptr, FILE_BEGIN, 0) != 0;
+  };
+  if (r.progressBar) {
+    steps.progress = [&](int percent) {
+      ::SendMessageW(r.progressBar, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+    };
+  }
+  if (context) steps.cancelled = stopped;
+  const BodyOutcome outcome = CopyBody(length, r.chunkBytes, steps);
+  const bool closed = std::fclose(file.release()) == 0;
+  return outcome.complete && closed;
+}
+
+struct PingJob {
+  std::wstring url;
+  HANDLE argTaken;
+  HANDLE pingDone;
+};
+
+DWORD WINAPI PingThread(void* parameter) {
+  std::unique_ptr<PingJob> job(static_cast<PingJob*>(parameter));
+  if (job->argTaken) ::SetEvent(job->argTaken);
+  try {
+    SendGetRequest(job->url);
+  } catch (...) {
+    // A ping is fire-and-forget: nothing to report, and nothing may leave the thread.
+  }
+  if (job->pingDone) ::SetEvent(job->pingDone);
+  return 0;
+}
+
+}  // namespace
+
+void DownloadContext::Cancel() {
+  m_bCancelled.store(true);
+  std::lock_guard lock(m_mutex);
+  if (m_hRequest) {
+    ::InternetCloseHandle(m_hRequest);
+    m_hRequest = nullptr;
+  }
+}
+
+bool DownloadContext::AttachRequest(HINTERNET request) {
+  std::lock_guard lock(m_mutex);
+  if (m_bCancelled.load()) return false;
+  m_hRequest = request;
+  return true;
+}
+
+bool DownloadContext::DetachRequest(HINTERNET request) {
+  std::lock_guard lock(m_mutex);
+  if (m_hRequest != request) return false;
+  m_hRequest = nullptr;
+  return true;
+}
+
+bool IsTrustedUrl(std::wstring_view url) { return IsTrustedUrl(AsU16(url), Platform().trustedDomains); }
+
+bool SendGetRequest(std::wstring_view url) {
+  const std::optional<UrlParts> parts = SplitUrl(AsU16(url), SchemeStep::kRequire);
+  if (!parts) return false;
+  Session s;
+  return OpenRequest(*parts, s) && Send(s.request.get());
+}
+
+void StartPing(std::wstring_view url, HANDLE argTaken, HANDLE pingDone) {
+  if (url.size() > kMaxPingUrlUnits) {
+    if (pingDone) ::SetEvent(pingDone);
+    return;
+  }
+  auto job = std::make_unique<PingJob>(PingJob{std::wstring(url), argTaken, pingDone});
+  fw::UniqueHandle thread(::CreateThread(nullptr, 0, PingThread, job.get(), 0, nullptr));
+  if (!thread) {
+    // No thread will ever signal: a caller waiting for its ping must not hang.
+    if (pingDone) ::SetEvent(pingDone);
+    return;
+  }
+  job.release();  // the thread owns it now
+  if (argTaken) {
+    ::WaitForSingleObject(argTaken, INFINITE);
+    ::ResetEvent(argTaken);
+  }
+}
+
+void StartPing(std::wstring_view url) { StartPing(url, TheApp().m_hArgTaken, TheApp().m_hPingDone); }
+
+bool HttpDownloadToFile(const DownloadRequest& r) {
+  if (r.context) r.context->SetSucceeded(false);
+  if (r.chunkBytes == 0 || (r.requireTrusted && !IsTrustedUrl(r.url))) return false;
+  const std::optional<UrlParts> parts = SplitUrl(AsU16(r.url), r.scheme);
+  if (!parts) return false;
+  Session s;
+  if (!OpenRequest(*parts, s)) return false;
+  RequestLoan loan(r.context, s.request);
+  if (!loan.attached() || !Send(s.request.get())) return false;
+  if (r.context && r.context->Cancelled()) return false;
+  const std::optional<uint32_t> length = ReadableLength(s.request.get());
+  if (!length) return false;
+  const bool complete = CopyToFile(r, s.request.get(), *length);
+  if (r.context) r.context->SetSucceeded(complete);
+  return complete;
+}
+
+bool HttpFetchText(std::wstring_view url, std::wstring& text, bool requireTrusted) {
+  if (requireTrusted && !IsTrustedUrl(url)) return false;
+  const std::optional<UrlParts> parts = SplitUrl(AsU16(url), SchemeStep::kSkip);
+  if (!parts) return false;
+  Session s;
+  if (!OpenRequest(*parts, s) || !Send(s.request.get())) return false;
+  const std::optional<uint32_t> length = ReadableLength(s.request.get());
+  if (!length || *length >= kTextLimitBytes) return false;
+  std::string body(*length, '\0');
+  size_t got = 0;
+  while (got < body.size()) {
+    DWORD n = 0;
+    if (!::InternetReadFile(s.request.get(), body.data() + got, static_cast<DWORD>(body.size() - got), &n)) {
+      return false;
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  // The same rule as for files: fewer bytes than announced is no text.
+  if (got < body.size()) return false;
+  std::wstring converted(kTextLimitBytes, L'\0');
+  int units = 0;
+  if (!body.empty()) {
+    units = ::MultiByteToWideChar(CP_ACP, 0, body.data(), static_cast<int>(body.size()), converted.data(),
+                                  static_cast<int>(converted.size()));
+    if (units == 0) return false;
+  }
+  converted.resize(static_cast<size_t>(units));
+  text = std::move(converted);
+  return true;
+}
+
+}  // namespace verev::net

@@ -1,0 +1,84 @@
+// Every network access of verev: a plain HTTP GET through WinINet, in three
+// kinds — a fire-and-forget statistics request, a download to a file, and a
+// fetch of a short text. None retries, none reports to the player: each answers
+// success or failure and the caller decides what to show.
+#pragma once
+
+#include <windows.h>
+#include <wininet.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "base/text.h"
+#include "net/http_logic.h"
+
+namespace verev::net {
+
+// What a dialog holds to follow and cancel a download running on its worker
+// thread. The worker owns every handle and the output file and closes them
+// itself; Cancel only asks it to stop and closes the open request so that a
+// blocked read returns on Windows (under Wine it does not, so the worker also
+// looks at the request after every chunk). A cancel is for good: a context
+// that was cancelled refuses every later download.
+class DownloadContext {
+ public:
+  DownloadContext() = default;
+  DownloadContext(const DownloadContext&) = delete;
+  DownloadContext& operator=(const DownloadContext&) = delete;
+
+  // Any thread, any number of times.
+  void Cancel();
+  bool Cancelled() const { return m_bCancelled.load(); }
+  // True only after a download that ended complete; reset when the next begins.
+  bool Succeeded() const { return m_bSuccess.load(); }
+
+  // For the download itself.
+  bool AttachRequest(HINTERNET request);   // false when already cancelled
+  bool DetachRequest(HINTERNET request);   // false when Cancel closed it already
+  void SetSucceeded(bool succeeded) { m_bSuccess.store(succeeded); }
+
+ private:
+  std::mutex m_mutex;
+  HINTERNET m_hRequest = nullptr;
+  std::atomic<bool> m_bCancelled{false};
+  std::atomic<bool> m_bSuccess{false};
+};
+
+struct DownloadRequest {
+  std::wstring url;
+  std::wstring path;                       // the destination file, overwritten
+  size_t chunkBytes = 512;                 // the read size: 512 or 1024
+  SchemeStep scheme = SchemeStep::kSkip;   // kNone for the update configuration
+  bool requireTrusted = true;              // addresses found in data must be trusted
+  DownloadContext* context = nullptr;      // optional: cancellation and success flag
+  HWND progressBar = nullptr;              // optional: gets PBM_SETPOS after each chunk
+};
+
+// The trusted domain strings in force (the platform configuration's).
+bool IsTrustedUrl(std::wstring_view url);
+
+// Sends a GET and does not look at the answer. The address must start with
+// "http://" in any letter case. True when the request was sent.
+bool SendGetRequest(std::wstring_view url);
+
+// Sends SendGetRequest on a worker thread and returns once that thread has
+// taken its own copy of the address; `argTaken` is then signalled (and reset
+// here again), `pingDone` is signalled when the request is over, sent or not.
+// An address longer than 511 units is not sent; `pingDone` is signalled at once.
+void StartPing(std::wstring_view url, HANDLE argTaken, HANDLE pingDone);
+// The same with the application object's two events.
+void StartPing(std::wstring_view url);
+
+// Downloads the body into the file. Fails on status 404, on an answer without
+// Content-Length, and when fewer bytes than announced arrive; a partly written
+// file stays on disk for the caller to handle.
+bool HttpDownloadToFile(const DownloadRequest& request);
+
+// Fetches a body of fewer than 1024 bytes in the ANSI code page into `text`;
+// `text` is left as it was on failure.
+bool HttpFetchText(std::wstring_view url, std::wstring& text, bool requireTrusted = true);
+
+}  // namespace verev::net
