@@ -56,13 +56,27 @@ u16 GetKeyName(int vk) {
   return {};
 }
 
-u16 FormatHotkey(int vk, int modifiers) {
-  if (vk == 0) return u"无";
+bool IsCapturableKey(int vk) {
+  const auto in = [vk](int first, int last) { return vk >= first && vk <= last; };
+  return in(0x70, 0x7A)                     // F1 to F11; the system keeps F12 for debuggers
+         || in(0x30, 0x39) || in(0x41, 0x5A)  // digits and letters
+         || in(0x21, 0x28)                  // Page Up, Page Down, End, Home, arrows
+         || vk == 0x2D || vk == 0x14 || vk == 0x90  // Insert, Caps, Num Lock
+         || in(0xBA, 0xC0) || in(0xDB, 0xDE)  // punctuation
+         || in(0x60, 0x6B) || in(0x6D, 0x6F);  // keypad, without its separator key
+}
+
+u16 ModifierPrefix(int modifiers) {
   u16 text;
   if (modifiers & kModCtrl) text += u"Ctrl  +  ";
   if (modifiers & kModShift) text += u"Shift  +  ";
   if (modifiers & kModAlt) text += u"Alt  +  ";
-  return text + GetKeyName(vk);
+  return text;
+}
+
+u16 FormatHotkey(int vk, int modifiers) {
+  if (vk == 0) return u"无";
+  return ModifierPrefix(modifiers) + GetKeyName(vk);
 }
 
 }  // namespace verev::hall

@@ -1,7 +1,8 @@
 // The three global hotkeys: how one is stored in "Statistic.ini", its defaults,
 // how a key event is matched against it and how it is shown to the player.
-// Only the reading side lives here; every process (hall, game frames) reads the
-// settings with the same rules, so they agree on what a stored text means.
+// Every process (hall, game frames) reads the settings with the same rules, so
+// they agree on what a stored text means; the settings dialog's rules for writing
+// them are in setting_rules.h.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,11 @@ u16 FormatHotkeyValue(const HotkeySetting& key);
 
 // The display name of a virtual-key code; empty for a code without one.
 u16 GetKeyName(int vk);
+// Whether a key may be stored as the main key of any hotkey (the window-switch key
+// also takes Tab). Keys the system or the dialog needs for themselves are left out.
+bool IsCapturableKey(int vk);
+// "Ctrl  +  ", "Shift  +  ", "Alt  +  " for the set bits, in that order.
+u16 ModifierPrefix(int modifiers);
 // "无" for code 0, else the held modifiers as "Ctrl  +  ", "Shift  +  ",
 // "Alt  +  " (in that order) followed by the key's name.
 u16 FormatHotkey(int vk, int modifiers);

@@ -94,5 +94,27 @@ TEST(FormatHotkey, ShowsModifiersInFixedOrderThenTheName) {
   EXPECT_EQ(FormatHotkey(0x3A, kModCtrl), u"Ctrl  +  ");  // a code without a name
 }
 
+TEST(CapturableKey, TakesTheListedRangesAndNothingTheSystemOrDialogNeeds) {
+  for (int vk : {0x70, 0x7A, 0x30, 0x39, 0x41, 0x5A, 0x21, 0x28, 0x2D, 0x14, 0xBA, 0xC0, 0xDB, 0xDE,
+                 0x90, 0x60, 0x69, 0x6A, 0x6B, 0x6D, 0x6F}) {
+    EXPECT_TRUE(IsCapturableKey(vk)) << vk;
+  }
+  // F12, Esc, Enter, Backspace, Delete, Pause, Scroll Lock, the Windows keys, the
+  // modifiers, Tab (only the switch key takes it), and the neighbours of each range.
+  for (int vk : {0x7B, 27, 13, 8, 46, 19, 145, 91, 92, 16, 17, 18, 9, 0x20, 0x29, 0x2C, 0x2F,
+                 0x3A, 0x40, 0x5B, 0x5F, 0x6C, 0x7C, 0x13, 0x15, 0x8F, 0x91, 0xB9, 0xC1, 0xDA, 0xDF,
+                 0, -1, 256}) {
+    EXPECT_FALSE(IsCapturableKey(vk)) << vk;
+  }
+}
+
+TEST(CapturableKey, EveryCapturableKeyHasANameSoItsTextIsComplete) {
+  for (int vk = 0; vk < 256; ++vk) {
+    if (IsCapturableKey(vk)) {
+      EXPECT_FALSE(GetKeyName(vk).empty()) << vk;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace verev::hall
