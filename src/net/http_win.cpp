@@ -120,6 +120,32 @@ bool CopyToFile(const DownloadRequest& r, HINTERNET request, uint32_t length) {
   return outcome.complete && closed;
 }
 
+// The whole announced body; nullopt when a read fails or fewer bytes arrive,
+// the same rule as for files.
+std::optional<std::string> ReadExactly(HINTERNET request, uint32_t length) {
+  std::string body(length, '\0');
+  size_t got = 0;
+  while (got < body.size()) {
+    DWORD n = 0;
+    if (!::InternetReadFile(request, body.data() + got, static_cast<DWORD>(body.size() - got), &n)) {
+      return std::nullopt;
+    }
+    if (n == 0) return std::nullopt;
+    got += n;
+  }
+  return body;
+}
+
+std::optional<std::wstring> AnsiToWide(const std::string& bytes, size_t maxUnits) {
+  if (bytes.empty()) return std::wstring();
+  std::wstring text(maxUnits, L'\0');
+  const int units = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                                          static_cast<int>(text.size()));
+  if (units == 0) return std::nullopt;
+  text.resize(static_cast<size_t>(units));
+  return text;
+}
+
 struct PingJob {
   std::wstring url;
   HANDLE argTaken;
@@ -218,27 +244,11 @@ bool HttpFetchText(std::wstring_view url, std::wstring& text, bool requireTruste
   if (!OpenRequest(*parts, s) || !Send(s.request.get())) return false;
   const std::optional<uint32_t> length = ReadableLength(s.request.get());
   if (!length || *length >= kTextLimitBytes) return false;
-  std::string body(*length, '\0');
-  size_t got = 0;
-  while (got < body.size()) {
-    DWORD n = 0;
-    if (!::InternetReadFile(s.request.get(), body.data() + got, static_cast<DWORD>(body.size() - got), &n)) {
-      return false;
-    }
-    if (n == 0) break;
-    got += n;
-  }
-  // The same rule as for files: fewer bytes than announced is no text.
-  if (got < body.size()) return false;
-  std::wstring converted(kTextLimitBytes, L'\0');
-  int units = 0;
-  if (!body.empty()) {
-    units = ::MultiByteToWideChar(CP_ACP, 0, body.data(), static_cast<int>(body.size()), converted.data(),
-                                  static_cast<int>(converted.size()));
-    if (units == 0) return false;
-  }
-  converted.resize(static_cast<size_t>(units));
-  text = std::move(converted);
+  const std::optional<std::string> body = ReadExactly(s.request.get(), *length);
+  if (!body) return false;
+  const std::optional<std::wstring> converted = AnsiToWide(*body, kTextLimitBytes);
+  if (!converted) return false;
+  text = *converted;
   return true;
 }
 
