@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_win.h"
 #include "base/wide_win.h"
 #include "fw/handles_win.h"
 #include "windriver.h"
@@ -333,6 +334,21 @@ TEST_F(NetHttp, PingThatCannotBeSentStillSignalsDone) {
   }
   EXPECT_FALSE(SendGetRequest(https));
   EXPECT_EQ(Count("/uninstall.htm"), 0);
+}
+
+TEST_F(NetHttp, PingWithoutEventsUsesTheApplicationObjects) {
+  PingEvents e;
+  CTollane3App& app = TheApp();
+  const HANDLE savedTaken = app.m_hArgTaken, savedDone = app.m_hPingDone;
+  app.m_hArgTaken = e.taken();
+  app.m_hPingDone = e.done();
+  StartPing(Url(L"/active.htm?tag=websina&ver=3.0.0.1&count=3"));
+  app.m_hArgTaken = savedTaken;
+  app.m_hPingDone = savedDone;
+  EXPECT_FALSE(e.Signalled(e.taken()));
+  EXPECT_TRUE(e.Signalled(e.done(), 10000));
+  EXPECT_EQ(control_->WaitForRequests("/active.htm", 1, 5000), 1);
+  EXPECT_NE(Log().find("tag=websina&ver=3.0.0.1&count=3"), std::string::npos) << Log();
 }
 
 }  // namespace
