@@ -19,6 +19,24 @@ bool IsGroupBox(int id) { return id == IDC_BOSS_GROUP || id == IDC_SWITCH_GROUP 
 
 }  // namespace
 
+bool CHotkeyEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  switch (msg) {
+    case WM_CHAR:
+    case WM_IME_CHAR:
+    case WM_IME_COMPOSITION:
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+    case EM_REPLACESEL:
+      result = 0;
+      return true;
+    default:
+      return fw::Control::OnMessage(msg, wp, lp, result);
+  }
+}
+
 INT_PTR RunSettingsDialog(HWND hall) {
   CSettingDlg dialog(hall);
   return dialog.DoModal();
@@ -67,14 +85,14 @@ BOOL CSettingDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CSettingDlg::ShowSetting(fw::Control& edit, int& storedVk, const HotkeySetting& setting) {
+void CSettingDlg::ShowSetting(CHotkeyEdit& edit, int& storedVk, const HotkeySetting& setting) {
   storedVk = setting.vk;
   ::SetWindowTextW(edit.hwnd(), WidePtr(FormatHotkey(setting.vk, setting.modifiers)));
 }
 
 HWND CSettingDlg::EditWindow(HotkeyEdit edit) const { return Edit(edit).hwnd(); }
 
-const fw::Control& CSettingDlg::Edit(HotkeyEdit edit) const {
+const CHotkeyEdit& CSettingDlg::Edit(HotkeyEdit edit) const {
   switch (edit) {
     case HotkeyEdit::kSwitch: return m_editSwitchKey;
     case HotkeyEdit::kSound: return m_editSoundKey;

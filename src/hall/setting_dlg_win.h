@@ -22,6 +22,14 @@ namespace verev::hall {
 // and answers IDOK when it saved, IDCANCEL otherwise (-1 when it could not open).
 INT_PTR RunSettingsDialog(HWND hall);
 
+// An edit whose text only the capture sets. Characters (an input method's too),
+// paste, cut, clear and undo are dropped: OK saves the captured key with the
+// modifiers the text names, so any other text would save something else than shown.
+class CHotkeyEdit : public fw::Control {
+ protected:
+  bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+};
+
 class CSettingDlg : public skin::CDlgEx {
  public:
   // `iniPath`: the settings file; empty for "Statistic.ini" beside the executable.
@@ -44,17 +52,17 @@ class CSettingDlg : public skin::CDlgEx {
   bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
  private:
-  void ShowSetting(fw::Control& edit, int& storedVk, const HotkeySetting& setting);
+  void ShowSetting(CHotkeyEdit& edit, int& storedVk, const HotkeySetting& setting);
   void Capture(HotkeyEdit edit, int vk);
   int& StoredVk(HotkeyEdit edit);
-  const fw::Control& Edit(HotkeyEdit edit) const;
+  const CHotkeyEdit& Edit(HotkeyEdit edit) const;
   std::wstring EditText(HotkeyEdit edit) const;
   bool ColorGroupBox(HWND control, HDC dc, LRESULT& result);
 
   std::wstring iniPath_;
-  fw::Control m_editBossKey;
-  fw::Control m_editSwitchKey;
-  fw::Control m_editSoundKey;
+  CHotkeyEdit m_editBossKey;
+  CHotkeyEdit m_editSwitchKey;
+  CHotkeyEdit m_editSoundKey;
   std::array<skin::CStaticEx, 6> m_labels;  // prompts and examples
   skin::CBtnEx m_btnOK;
   skin::CBtnEx m_btnCancel;

@@ -110,19 +110,35 @@ class SettingDlgTest : public ::testing::Test {
 
   HWND Edit(HotkeyEdit edit) const { return dialog_->EditWindow(edit); }
 
-  // Presses `chord` with real input in `edit` and waits until this thread has taken
-  // every event of it (the key's toggle bit flips on its key-down, and key and
-  // modifiers are up again once their key-ups are taken).
+  // Presses `chord` with real input in `edit` and handles messages, as the
+  // framework's loop does, until this thread has taken the key-ups of the key and
+  // of every modifier, so that the whole press has been seen.
   bool Press(HotkeyEdit edit, driver::KeyChord chord) {
+    ::SetForegroundWindow(dialog_->hwnd());
     ::SetFocus(Edit(edit));
     if (::GetFocus() != Edit(edit)) return false;
-    const SHORT toggleBefore = ::GetKeyState(chord.vk) & 1;
+    std::vector<WPARAM> awaited{chord.vk};
+    if (chord.modifiers & driver::kCtrl) awaited.push_back(VK_CONTROL);
+    if (chord.modifiers & driver::kShift) awaited.push_back(VK_SHIFT);
+    if (chord.modifiers & driver::kAlt) awaited.push_back(VK_MENU);
     if (!driver::SendKey(chord)) return false;
-    return PumpUntil([&] {
-      const auto up = [](int vk) { return (::GetKeyState(vk) & 0x8000) == 0; };
-      return (::GetKeyState(chord.vk) & 1) != toggleBefore && up(chord.vk) && up(VK_CONTROL) &&
-             up(VK_SHIFT) && up(VK_MENU);
+    const bool seen = PumpUntil([&] {
+      MSG msg;
+      while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) std::erase(awaited, msg.wParam);
+        if (!fw::MessageLoop::PreTranslate(msg)) {
+          ::TranslateMessage(&msg);
+          ::DispatchMessageW(&msg);
+        }
+      }
+      return awaited.empty();
     });
+    if (!seen) {
+      ADD_FAILURE() << "key-ups not seen: " << awaited.size() << "; foreground "
+                    << (::GetForegroundWindow() == dialog_->hwnd() ? "the dialog" : "another window")
+                    << ", edit text '" << ToUtf8(AsU16(Text(Edit(edit)))) << "'";
+    }
+    return seen;
   }
 
   // Clicks OK while `player` deals, on another thread, with the message box owned
@@ -237,6 +253,45 @@ TEST_F(SettingDlgTest, KeysPressedInAnEditShowTheirCombination) {
   }
   EXPECT_FALSE(FileExists(ini_));
   EXPECT_EQ(hall_.reloads, 0);
+}
+
+TEST_F(SettingDlgTest, OnlyACapturedKeyChangesAnEditsText) {
+  Open();
+  const HWND edit = Edit(HotkeyEdit::kSound);
+  // Text on the clipboard, as a player might paste it from the edit's context menu.
+  const std::wstring pasted = L"Ctrl  +  Shift  +  A";
+  if (::OpenClipboard(dialog_->hwnd())) {
+    ::EmptyClipboard();
+    fw::UniqueHGlobal memory(::GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t)));
+    if (void* units = ::GlobalLock(memory.get())) {
+      ::memcpy(units, pasted.c_str(), (pasted.size() + 1) * sizeof(wchar_t));
+      ::GlobalUnlock(memory.get());
+      if (::SetClipboardData(CF_UNICODETEXT, memory.get())) memory.release();
+    }
+    ::CloseClipboard();
+  }
+  struct Case {
+    const char* what;
+    UINT msg;
+    WPARAM wp;
+    LPARAM lp;
+  };
+  const Case cases[] = {
+      {"typed character", WM_CHAR, 'x', 1},
+      {"input method character", WM_IME_CHAR, 0x4E2D, 1},
+      {"paste", WM_PASTE, 0, 0},
+      {"replace selection", EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"Alt  +  Z")},
+      {"cut", WM_CUT, 0, 0},
+      {"clear", WM_CLEAR, 0, 0},
+      {"undo", WM_UNDO, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+    ::SendMessageW(edit, c.msg, c.wp, c.lp);
+    EXPECT_EQ(Text(edit), L"Ctrl  +  Q") << c.what;
+  }
+  ASSERT_TRUE(Press(HotkeyEdit::kSound, {'W', driver::kShift}));
+  EXPECT_EQ(Text(edit), L"Shift  +  W");
 }
 
 TEST_F(SettingDlgTest, ConflictingKeysAreRefusedWithTheMessageAndNothingIsWritten) {
