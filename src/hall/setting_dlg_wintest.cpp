@@ -204,6 +204,16 @@ TEST_F(SettingDlgTest, ShowsTheStoredKeysOrTheDefaults) {
     EXPECT_EQ(::GetDlgCtrlID(Edit(HotkeyEdit::kSwitch)), IDC_SWITCH_KEY);
   }
   EXPECT_EQ(Text(dialog_->hwnd()), L"设置");
+  // The buttons take the text-button skin but keep the template's size.
+  for (const auto& [id, box] :
+       {std::pair{IDOK, RECT{95, 210, 145, 224}}, std::pair{IDCANCEL, RECT{149, 210, 199, 224}}}) {
+    RECT expected = box;
+    ::MapDialogRect(dialog_->hwnd(), &expected);
+    RECT actual{};
+    ::GetWindowRect(::GetDlgItem(dialog_->hwnd(), id), &actual);
+    EXPECT_EQ(actual.right - actual.left, expected.right - expected.left) << id;
+    EXPECT_EQ(actual.bottom - actual.top, expected.bottom - expected.top) << id;
+  }
   EXPECT_EQ(::GetWindow(dialog_->hwnd(), GW_OWNER), owner_.get());
   if (const char* holdFor = std::getenv("VEREV_SETTINGS_HOLD_MS")) {  // time for a screenshot
     if (const char* ready = std::getenv("VEREV_SETTINGS_READY")) std::ofstream(ready) << "ready\n";
