@@ -10,6 +10,9 @@
 #include <memory>
 
 #include "app/crash_dump_win.h"
+#include "app/install_win.h"
+#include "app/stats_win.h"
+#include "app/uninstall_win.h"
 #include "app/platform_win.h"
 #include "app/process_values_win.h"
 #include "app/process_win.h"
@@ -19,6 +22,9 @@
 #include "game/game_prompt_win.h"
 #include "game/game_window_win.h"
 #include "hall/hall_dlg_win.h"
+#include "net/http_win.h"
+#include "net/update_win.h"
+#include "skin/message_box_win.h"
 
 #include "login/login_entry_win.h"
 
@@ -40,6 +46,10 @@ struct GameRoleState {
   game::GameWindow window;
 };
 std::unique_ptr<GameRoleState> g_gameRole;
+
+// Statistics requests go out through the HTTP helper, handing over with the
+// application object's two events.
+void Ping(const std::wstring& address) { net::StartPing(address); }
 
 void StartGdiplus(ULONG_PTR& token, bool& started) {
   Gdiplus::GdiplusStartupInput input;  // version 1, no debug callback, background thread on
@@ -66,21 +76,38 @@ BOOL CTollane3App::InitInstance(HINSTANCE instance) {
   m_hArgTaken = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   m_hPingDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 
-  if (m_role == StartRole::kUninstall) return FALSE;  // removal comes with the installer
+  if (m_role == StartRole::kUninstall) {
+    RunUninstallRole();
+    return FALSE;
+  }
 
   StartGdiplus(m_gdiplusToken, m_gdiplusStarted);
 
   if (m_role == StartRole::kFirstRun || m_role == StartRole::kChannel) return RunOneShotRoles();
+  if (m_role == StartRole::kShortcut || m_role == StartRole::kInstalled) CountAndPing(stats::Counter::kGame, Ping);
   if (m_role == StartRole::kGameTab || m_role == StartRole::kHallPage) return RunGameRole();
   RunHallRole();
   return FALSE;
 }
 
+void CTollane3App::RunUninstallRole() {
+  if (skin::SkinMessageBox(nullptr, L"确定要移除 VintroCaldrevanverev吗？", kProductCaption, 4) != IDYES) return;
+  UninstallSelf(Ping);
+  WaitForSingleObject(m_hPingDone, INFINITE);
+}
+
 BOOL CTollane3App::RunOneShotRoles() {
-  if (m_role == StartRole::kChannel) {
+  if (m_role == StartRole::kFirstRun) {
+    InstallSelf();
+    net::WriteDisableDays();
+    CountAndPing(stats::Counter::kInst, Ping);
+  } else {
     const std::wstring home = AsWide(Platform().parvexHome);
     ShellExecuteW(nullptr, L"open", home.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
+    CountAndPing(stats::Counter::kVintro, Ping);
   }
+  // The process must not end before its statistics request is over.
+  WaitForSingleObject(m_hPingDone, INFINITE);
   return FALSE;
 }
 

@@ -28,6 +28,7 @@ class CTollane3App {
   std::wstring m_strUpdateAddress;
 
  private:
+  void RunUninstallRole();
   BOOL RunOneShotRoles();
   BOOL RunGameRole();
   void RunHallRole();

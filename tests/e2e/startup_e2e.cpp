@@ -61,5 +61,71 @@ TEST(StartRoles, SwitchesAreReadWithoutRegardToCase) {
   EXPECT_TRUE(driver::WaitUntil([&] { return ReadAll(browserLog).find(expected) != std::string::npos; }, 10000));
 }
 
+// The skinned question or message of process `pid`, with its first button.
+HWND WaitForPrompt(DWORD pid, DWORD timeoutMs) {
+  HWND found = nullptr;
+  driver::WaitUntil(
+      [&] {
+        for (HWND w : driver::FindTopWindows({.title = L"Vintro - Caldrevan", .processId = pid, .visibleOnly = true}))
+          if (driver::ChildById(w, 5000)) found = w;
+        return found != nullptr;
+      },
+      timeoutMs);
+  return found;
+}
+
+TEST(StartRoles, ChannelStartReportsItsCounterBeforeItEnds) {
+  auto control = driver::ControlClient::FromEnvironment();
+  if (!control) GTEST_SKIP() << "VEREV_SERVER_PORT is not set: no platform server in this run";
+  const int before = control->CountRequests("/active.htm").value_or(0);
+  TestInstall install;
+  ASSERT_TRUE(install.ok());
+  auto verev = Process::Start(install.exe(), L"/ZuvoD");
+  ASSERT_TRUE(verev);
+  ASSERT_TRUE(verev->WaitForExit(15000));
+  // The process waits for its request, so it has reached the server by now.
+  EXPECT_GE(control->CountRequests("/active.htm").value_or(0), before + 1);
+}
+
+TEST(StartRoles, UninstallAnsweredNoChangesNothing) {
+  auto control = driver::ControlClient::FromEnvironment();
+  TestInstall install;
+  ASSERT_TRUE(install.ok());
+  auto verev = Process::Start(install.exe(), L"/uninst");
+  ASSERT_TRUE(verev);
+  const HWND question = WaitForPrompt(verev->Id(), 15000);
+  ASSERT_NE(question, nullptr) << "no question before removing";
+  EXPECT_EQ(driver::WindowText(driver::ChildById(question, 0xFFFF)), L"确定要移除 VintroCaldrevanverev吗？");
+  ASSERT_TRUE(driver::ClickById(question, 5001));  // 否
+  ASSERT_TRUE(verev->WaitForExit(10000));
+  EXPECT_EQ(verev->ExitCode(), 0u);
+  EXPECT_NE(GetFileAttributesW(install.exe().c_str()), INVALID_FILE_ATTRIBUTES) << "nothing is removed";
+  if (control) {
+    EXPECT_EQ(control->CountRequests("/uninstall.htm").value_or(0), 0);
+  }
+}
+
+TEST(StartRoles, UninstallAnsweredYesRemovesReportsAndEnds) {
+  auto control = driver::ControlClient::FromEnvironment();
+  if (!control) GTEST_SKIP() << "VEREV_SERVER_PORT is not set: no platform server in this run";
+  const int before = control->CountRequests("/uninstall.htm").value_or(0);
+  TestInstall install;
+  ASSERT_TRUE(install.ok());
+  auto verev = Process::Start(install.exe(), L"/uninst");
+  ASSERT_TRUE(verev);
+  const HWND question = WaitForPrompt(verev->Id(), 15000);
+  ASSERT_NE(question, nullptr);
+  ASSERT_TRUE(driver::ClickById(question, 5000));  // 是
+  ASSERT_TRUE(driver::WaitUntil([&] { return !IsWindow(question); }, 5000));
+  const HWND done = WaitForPrompt(verev->Id(), 15000);
+  ASSERT_NE(done, nullptr) << "no message after removing";
+  ASSERT_TRUE(driver::ClickById(done, 5000));
+  ASSERT_TRUE(verev->WaitForExit(15000));
+  EXPECT_EQ(control->CountRequests("/uninstall.htm").value_or(0), before + 1);
+  // The self-delete script removes the executable once the process has ended.
+  EXPECT_TRUE(driver::WaitUntil(
+      [&] { return GetFileAttributesW(install.exe().c_str()) == INVALID_FILE_ATTRIBUTES; }, 20000));
+}
+
 }  // namespace
 }  // namespace verev::e2e
