@@ -88,6 +88,8 @@ BOOL CTollane3Dlg::OnInitDialog() {
 void CTollane3Dlg::ReloadHotkeys() {
   m_keyBoss = LoadBossKey();
   m_keySwitch = LoadSwitchKey();
+  if (tabs_) tabs_->PostToFrames(WM_GAME_RELOADKEYS, 0, 0);
+  if (::IsWindow(m_hHallPageWnd)) ::PostMessageW(m_hHallPageWnd, WM_GAME_RELOADKEYS, 0, 0);
   m_keySound = LoadSoundKey();
 }
 
@@ -149,11 +151,15 @@ bool CTollane3Dlg::OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
       return true;
     case WM_HALL_RELOADKEYS:
       ReloadHotkeys();
-      if (tabs_) tabs_->PostToFrames(WM_GAME_RELOADKEYS, 0, 0);
-      if (::IsWindow(m_hHallPageWnd))
-        ::PostMessageW(m_hHallPageWnd, WM_GAME_RELOADKEYS, 0, 0);
+      return true;
+    case WM_HALL_TRAYNOTIFY:
+      OnTrayNotify(lp);
+      return true;
+    case WM_HALL_TRAYMENU:
+      ShowTrayMenu();
       return true;
     case WM_COMMAND:
+      if (OnTitleCommand(wp)) return true;
       if (LOWORD(wp) != IDC_HALL_ADD_ACCOUNT || HIWORD(wp) != STN_CLICKED) return false;
       OnAddAccountClicked();
       return true;

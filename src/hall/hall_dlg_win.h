@@ -8,9 +8,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fw/handles_win.h"
 #include "hall/hall_layout.h"
+#include "hall/hall_menu.h"
 #include "hall/hall_tabs_win.h"
 #include "hall/hotkey.h"
 #include "login/add_acc_dlg_win.h"
@@ -20,6 +22,8 @@
 #include "skin/static_ex_win.h"
 
 namespace verev::hall {
+
+class CSettingDlg;
 
 // WM_TIMER id of the mute relay (every 400 ms).
 inline constexpr UINT_PTR kMuteRelayTimer = 3;
@@ -41,8 +45,20 @@ class CTollane3Dlg : public skin::CDlgEx {
   // Ends every game process and the hall.
   void ShutdownHall();
 
-  // Reads the boss, switch and sound keys again from the settings.
+  // Reads the boss, switch and sound keys again from the settings and asks every
+  // frame and the hall page to read their own copies.
   void ReloadHotkeys();
+
+  // Hides the hall with everything in it, or restores and raises it.
+  void HideOrRestore();
+  // Raises and activates the hall even when another process owns the foreground.
+  void BringHallToFront();
+  // One key event of the keyboard hook; `heldModifiers` as the hook tracks them.
+  void OnHookKey(int code, unsigned message, int vk, int heldModifiers);
+  // The items the system or tray menu shows now.
+  std::vector<MenuItem> MenuItems(MenuKind kind) const;
+  // What choosing item `id` of that menu does (0: nothing chosen).
+  void RunMenuCommand(MenuKind kind, int id);
 
   HallTabs* tabs() { return tabs_.get(); }
   HWND hallPage() const { return m_hHallPageWnd; }
@@ -74,6 +90,10 @@ class CTollane3Dlg : public skin::CDlgEx {
   bool RouteSysClose(const MSG& msg);
   bool RouteSwitchKey(const MSG& msg);
   void OnAddAccountClicked();
+  bool OnTitleCommand(WPARAM wp);
+  void ShowSystemMenu();
+  void ShowTrayMenu();
+  void OnTrayNotify(LPARAM lp);
   void AddTrayIcon();
   void DeleteTrayIcon();
   void PaintIconic();
@@ -101,5 +121,9 @@ class CTollane3Dlg : public skin::CDlgEx {
 // The one hall of this process (null while there is none); the keyboard hook
 // reaches the hall through it.
 extern CTollane3Dlg* g_pHallDlg;
+
+// The hotkey settings dialog while the hall runs it from a menu; null otherwise.
+// Hiding the hall cancels it.
+extern CSettingDlg* g_pOpenSettingDlg;
 
 }  // namespace verev::hall

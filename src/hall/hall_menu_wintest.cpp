@@ -1,0 +1,268 @@
+// The hall's commands in this process: the real hall from its template, with
+// echo_window.exe as its first game and, once announced, its one tab.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "base/wide_win.h"
+#include "hall/hall_dlg_win.h"
+#include "hall/hall_messages.h"
+#include "hall/hotkey_win.h"
+#include "hall/setting_dlg_win.h"
+#include "windriver.h"
+
+namespace verev::hall {
+namespace {
+
+std::wstring Beside(const wchar_t* name) {
+  wchar_t exe[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring path(exe);
+  return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
+}
+
+// What a popup menu of this thread showed, read by a thread timer from inside
+// the menu's own loop, which it then ends.
+std::vector<std::wstring> g_shownItems;
+std::vector<UINT> g_shownIds;
+RECT g_menuRect{};
+
+void CALLBACK ReadMenuTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  const HWND popup = ::FindWindowW(L"#32768", nullptr);
+  if (!popup || !::IsWindowVisible(popup)) return;
+  const auto menu = reinterpret_cast<HMENU>(::SendMessageW(popup, MN_GETHMENU, 0, 0));
+  if (!menu) return;
+  ::KillTimer(nullptr, id);
+  ::GetWindowRect(popup, &g_menuRect);
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+    wchar_t text[64] = {};
+    ::GetMenuStringW(menu, UINT(i), text, 64, MF_BYPOSITION);
+    g_shownItems.emplace_back(text);
+    g_shownIds.push_back(::GetMenuItemID(menu, i));
+  }
+  ::EndMenu();
+}
+
+// Runs `open` (which shows a menu modally or posts the request for one) and
+// answers the items the menu showed; empty when none came up within 3 s.
+template <typename Open>
+std::vector<std::wstring> ShownMenu(Open open, DWORD ms = 3000) {
+  g_shownItems.clear();
+  g_shownIds.clear();
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, ReadMenuTimer);
+  open();
+  driver::WaitUntil([] { return !g_shownItems.empty(); }, ms);
+  ::KillTimer(nullptr, timer);
+  return g_shownItems;
+}
+
+std::vector<std::wstring> ExpectedItems(const std::wstring& last) {
+  const HotkeySetting boss = LoadBossKey();
+  return {L"刷新 (F5)", L"隐藏/恢复(" + AsWide(FormatHotkey(boss.vk, boss.modifiers)) + L")",
+          L"清除缓存", L"", L"更新", L"设置...", last};
+}
+
+class HallMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dlg_.Create(nullptr));
+    ASSERT_TRUE(dlg_.tabs());
+    const auto pending = dlg_.tabs()->model().PendingProcesses();
+    ASSERT_EQ(pending.size(), 1u);
+    gamePid_ = pending[0];
+    ASSERT_TRUE(driver::WaitUntil([&] { return (game_ = FindGame()) != nullptr; }, 5000));
+  }
+  void TearDown() override {
+    fw::UniqueHandle h(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, gamePid_));
+    if (h) {
+      ::TerminateProcess(h.get(), 0);
+      ::WaitForSingleObject(h.get(), 5000);
+    }
+    dlg_.DestroyWindow();
+    MSG m;
+    while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  HWND FindGame() const {
+    for (HWND h : driver::FindTopWindows({.processId = gamePid_, .visibleOnly = true})) return h;
+    return nullptr;
+  }
+  void AddTab() {
+    ::SendMessageW(dlg_.hwnd(), WM_HALL_FRAMEREADY, reinterpret_cast<WPARAM>(game_), 0);
+    ASSERT_EQ(dlg_.tabs()->model().Count(), 1u);
+    ASSERT_TRUE(Visible());
+  }
+  bool Visible() const { return ::IsWindowVisible(dlg_.hwnd()) != FALSE; }
+  void Click(int id) {
+    ::SendMessageW(dlg_.hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dlg_.hwnd(), id)));
+  }
+  // Pumps this thread's messages (the hook runs among them) until `done`.
+  static bool Within(const std::function<bool()>& done, DWORD ms = 3000) { return driver::WaitUntil(done, ms); }
+  static void Settle() { driver::WaitUntil([] { return false; }, 300); }
+
+  CTollane3Dlg dlg_{Beside(L"echo_window.exe")};
+  DWORD gamePid_ = 0;
+  HWND game_ = nullptr;
+};
+
+TEST_F(HallMenuTest, TheSystemMenuShowsItsItemsUnderTheButton) {
+  AddTab();
+  const auto items = ShownMenu([&] { Click(IDC_HALL_MENU); });
+  EXPECT_EQ(items, ExpectedItems(L"版本号: 3.0.0.1"));
+  ASSERT_EQ(g_shownIds.size(), 7u);
+  EXPECT_EQ(g_shownIds[1], 2u);
+  EXPECT_EQ(g_shownIds[5], 5u);
+  RECT button{};
+  ::GetWindowRect(::GetDlgItem(dlg_.hwnd(), IDC_HALL_MENU), &button);
+  EXPECT_EQ(g_menuRect.left, button.left);
+  EXPECT_EQ(g_menuRect.top, button.bottom + 2);
+  EXPECT_TRUE(Visible());  // dismissed: nothing happened
+}
+
+TEST_F(HallMenuTest, ARightClickOnTheTrayIconShowsTheTrayMenu) {
+  AddTab();
+  const auto items =
+      ShownMenu([&] { ::PostMessageW(dlg_.hwnd(), WM_HALL_TRAYNOTIFY, 1, WM_RBUTTONUP); });
+  EXPECT_EQ(items, ExpectedItems(L"退出"));
+  ASSERT_EQ(g_shownIds.size(), 7u);
+  EXPECT_EQ(g_shownIds[6], 6u);
+  // Other mouse messages on the icon show nothing.
+  EXPECT_TRUE(ShownMenu([&] { ::PostMessageW(dlg_.hwnd(), WM_HALL_TRAYNOTIFY, 1, WM_RBUTTONDOWN); }, 500).empty());
+}
+
+TEST_F(HallMenuTest, TheHideButtonAndATrayLeftClickHideAndRestore) {
+  AddTab();
+  Click(IDC_HALL_HIDE);
+  EXPECT_FALSE(Visible());
+  ::SendMessageW(dlg_.hwnd(), WM_HALL_TRAYNOTIFY, 1, WM_LBUTTONDOWN);
+  EXPECT_FALSE(Visible());
+  ::SendMessageW(dlg_.hwnd(), WM_HALL_TRAYNOTIFY, 1, WM_LBUTTONUP);
+  EXPECT_TRUE(Visible());
+  EXPECT_FALSE(::IsIconic(dlg_.hwnd()));
+  Click(IDC_HALL_HIDE);
+  EXPECT_FALSE(Visible());
+  Click(IDC_HALL_HIDE);
+  EXPECT_TRUE(Visible());
+}
+
+TEST_F(HallMenuTest, TheSoundButtonTogglesTheMuteState) {
+  AddTab();
+  EXPECT_FALSE(dlg_.m_bMuted);
+  Click(IDC_HALL_SOUND);
+  EXPECT_TRUE(dlg_.m_bMuted);
+  Click(IDC_HALL_SOUND);
+  EXPECT_FALSE(dlg_.m_bMuted);
+}
+
+TEST_F(HallMenuTest, MenuCommandsRefreshHideAndQuit) {
+  AddTab();
+  MSG m;
+  while (::PeekMessageW(&m, dlg_.hwnd(), WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
+  }
+  dlg_.RunMenuCommand(MenuKind::kSystem, 1);
+  ASSERT_TRUE(::PeekMessageW(&m, dlg_.hwnd(), WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+  EXPECT_EQ(m.wParam, WPARAM(VK_F5));
+  EXPECT_EQ(m.lParam, kSyntheticMarker);
+
+  dlg_.RunMenuCommand(MenuKind::kTray, 2);
+  EXPECT_FALSE(Visible());
+  dlg_.RunMenuCommand(MenuKind::kSystem, 2);
+  EXPECT_TRUE(Visible());
+
+  // "退出" belongs to the tray menu; the version line and no choice do nothing.
+  for (int id : {6, -1, 0}) dlg_.RunMenuCommand(MenuKind::kSystem, id);
+  EXPECT_FALSE(::PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+  EXPECT_TRUE(Visible());
+  dlg_.RunMenuCommand(MenuKind::kTray, 6);
+  EXPECT_TRUE(::PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));  // no question asked
+}
+
+// Hides the hall from inside the settings dialog's loop, as the boss key does.
+CTollane3Dlg* g_hideTarget = nullptr;
+bool g_sawOpenDialog = false;
+void CALLBACK HideTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  if (!g_pOpenSettingDlg || !g_pOpenSettingDlg->hwnd() || !::IsWindowVisible(g_pOpenSettingDlg->hwnd())) return;
+  ::KillTimer(nullptr, id);
+  g_sawOpenDialog = true;
+  g_hideTarget->HideOrRestore();
+}
+
+TEST_F(HallMenuTest, HidingTheHallCancelsTheOpenSettingsDialog) {
+  AddTab();
+  g_hideTarget = &dlg_;
+  g_sawOpenDialog = false;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, HideTimer);
+  const DWORD start = ::GetTickCount();
+  dlg_.RunMenuCommand(MenuKind::kSystem, 5);  // returns once the dialog has ended
+  ::KillTimer(nullptr, timer);
+  EXPECT_LT(::GetTickCount() - start, 5000u);
+  EXPECT_TRUE(g_sawOpenDialog);
+  EXPECT_EQ(g_pOpenSettingDlg, nullptr);
+  EXPECT_FALSE(Visible());
+}
+
+// SendInput reaches the low-level hook, which runs on this thread while it pumps:
+// the input is sent from another thread, since the system waits for the hook's
+// thread to handle each event.
+// An F10 (or Alt) that reaches the hall after its hook has let it through puts
+// the hall into keyboard menu mode, a loop of its own that would hold this thread;
+// a thread timer ends it, as the player's next key would.
+void CALLBACK EndMenuModeTimer(HWND, UINT, UINT_PTR, DWORD) { ::EndMenu(); }
+
+bool SendKeyFromOtherThread(const driver::KeyChord& chord) {
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, EndMenuModeTimer);
+  std::atomic<bool> done{false};
+  bool sent = false;
+  std::thread sender([&] {
+    sent = driver::SendKey(chord);
+    done = true;
+  });
+  driver::WaitUntil([&] { return done.load(); }, 5000);
+  sender.join();
+  driver::WaitUntil([] { return false; }, 150);  // the key-up reaches the hall's window too
+  ::KillTimer(nullptr, timer);
+  return sent;
+}
+
+TEST_F(HallMenuTest, TheBossKeyHidesAndRestoresOnceThereIsATab) {
+  const HotkeySetting boss = LoadBossKey();
+  ASSERT_GT(boss.vk, 0);
+  const driver::KeyChord chord{WORD(boss.vk), boss.modifiers};
+  ::ShowWindow(dlg_.hwnd(), SW_SHOW);
+  ASSERT_TRUE(SendKeyFromOtherThread(chord));
+  Settle();
+  EXPECT_TRUE(Visible()) << "the boss key acted before the first tab";
+  AddTab();
+  ASSERT_TRUE(SendKeyFromOtherThread(chord));
+  EXPECT_TRUE(Within([&] { return !Visible(); }));
+  ASSERT_TRUE(SendKeyFromOtherThread(chord));
+  EXPECT_TRUE(Within([&] { return Visible(); }));
+}
+
+TEST_F(HallMenuTest, TheSoundKeyTogglesTheMuteState) {
+  const HotkeySetting sound = LoadSoundKey();
+  ASSERT_GT(sound.vk, 0);
+  const driver::KeyChord chord{WORD(sound.vk), sound.modifiers};
+  ASSERT_TRUE(SendKeyFromOtherThread(chord));
+  Settle();
+  EXPECT_FALSE(dlg_.m_bMuted) << "the sound key acted before the first tab";
+  AddTab();
+  ASSERT_TRUE(SendKeyFromOtherThread(chord));
+  EXPECT_TRUE(Within([&] { return dlg_.m_bMuted; }));
+  ASSERT_TRUE(SendKeyFromOtherThread(chord));
+  EXPECT_TRUE(Within([&] { return !dlg_.m_bMuted; }));
+  // The key alone, without its modifiers, is another combination.
+  if (sound.modifiers != 0) {
+    ASSERT_TRUE(SendKeyFromOtherThread({WORD(sound.vk), 0}));
+    Settle();
+    EXPECT_FALSE(dlg_.m_bMuted);
+  }
+}
+
+}  // namespace
+}  // namespace verev::hall
