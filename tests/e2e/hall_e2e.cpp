@@ -442,6 +442,75 @@ TEST_F(HallE2e, ATabWhoseGameIsGoneHangsNothing) {
   EXPECT_TRUE(c.WaitForExit(kEventMs));
 }
 
+// The boss and sound keys come through the hall's low-level hook from wherever
+// they are typed; these are their defaults (F10, Ctrl+Q), as nothing is stored.
+constexpr driver::KeyChord kBossKey{VK_F10, 0};
+constexpr driver::KeyChord kSoundKey{'Q', driver::kCtrl};
+constexpr UINT kTrayNotify = WM_USER + 1;
+
+TEST_F(HallE2e, TheBossKeyHidesTheHallWithItsGamesAndRestoresIt) {
+  StartHall();
+  ASSERT_TRUE(driver::SendKey(kBossKey));  // no tab yet: nothing
+  driver::WaitUntil([] { return false; }, 300);
+  const FakeTab a = OpenTab(L"1服-一区-alice");
+  ASSERT_TRUE(IsWindowVisible(hall_));
+  ASSERT_TRUE(a.Visible());
+  ASSERT_TRUE(driver::SendKey(kBossKey));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(hall_); }, kEventMs));
+  EXPECT_FALSE(a.Visible());  // the frame is the hall's child
+  EXPECT_TRUE(TrayIconPresent(hall_));
+  ASSERT_TRUE(driver::SendKey(kBossKey));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(hall_) && a.Visible(); }, kEventMs));
+  EXPECT_FALSE(IsIconic(hall_));
+}
+
+TEST_F(HallE2e, TheSoundKeyMutesAndUnmutesEveryTab) {
+  StartHall();
+  const FakeTab a = OpenTab(L"1服-一区-alice");
+  const FakeTab b = OpenTab(L"1服-一区-bob");
+  for (const FakeTab* f : {&a, &b})
+    ASSERT_TRUE(WaitUntil([&] { return Count(f->Log(), L"mute 0") == 1; }, 2000)) << f->Log();
+  ASSERT_TRUE(driver::SendKey(kSoundKey));
+  for (const FakeTab* f : {&a, &b})
+    EXPECT_TRUE(WaitUntil([&] { return Count(f->Log(), L"mute 1") == 1; }, 2000)) << f->Log();
+  ASSERT_TRUE(driver::SendKey(kSoundKey));
+  for (const FakeTab* f : {&a, &b})
+    EXPECT_TRUE(WaitUntil([&] { return Count(f->Log(), L"mute 0") == 2; }, 2000)) << f->Log();
+  ASSERT_TRUE(driver::SendKey({'Q', 0}));  // without Ctrl it is another key
+  driver::WaitUntil([] { return false; }, 900);
+  EXPECT_EQ(Count(a.Log(), L"mute 1"), 1u) << a.Log();
+}
+
+TEST_F(HallE2e, TheHideButtonHidesAndATrayLeftClickRestores) {
+  StartHall();
+  const FakeTab a = OpenTab(L"1服-一区-alice");
+  // The hall's own button: a game frame inside it has a control with the same id.
+  ASSERT_TRUE(driver::ClickButton(GetDlgItem(hall_, 1001)));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(hall_); }, kEventMs));
+  ASSERT_TRUE(driver::Post(hall_, kTrayNotify, 1, WM_LBUTTONDOWN));  // only the release counts
+  driver::WaitUntil([] { return false; }, 300);
+  EXPECT_FALSE(IsWindowVisible(hall_));
+  ASSERT_TRUE(driver::Post(hall_, kTrayNotify, 1, WM_LBUTTONUP));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(hall_) && a.Visible(); }, kEventMs));
+  EXPECT_TRUE(HallAnswers());
+}
+
+TEST_F(HallE2e, QuitInTheTrayMenuEndsTheHallWithoutAsking) {
+  StartHall();
+  const FakeTab a = OpenTab(L"1服-一区-alice");
+  ASSERT_TRUE(driver::Post(hall_, kTrayNotify, 1, WM_RBUTTONUP));
+  const HWND menu =
+      driver::WaitForTopWindow({.className = L"#32768", .processId = verev_->Id(), .visibleOnly = true}, kEventMs);
+  ASSERT_TRUE(menu) << "no tray menu";
+  // The hall took the foreground for its menu: Up selects the last item, "退出".
+  ASSERT_TRUE(driver::SendKey({VK_UP, 0}));
+  ASSERT_TRUE(driver::SendKey({VK_RETURN, 0}));
+  EXPECT_TRUE(verev_->WaitForExit(kEventMs)) << "the hall did not end";
+  EXPECT_FALSE(WaitForQuestion(300)) << "quitting from the tray asked first";
+  EXPECT_TRUE(a.WaitForExit(kEventMs));
+  EXPECT_EQ(a.ExitCode(), kClosedByHall);
+}
+
 TEST_F(HallE2e, TheSwitchKeyCyclesTabsButNotWhenMarkedAsSynthetic) {
   StartHall();  // switch key F8 without modifiers, so a posted key carries everything
   const FakeTab a = OpenTab(L"1服-一区-alice");
