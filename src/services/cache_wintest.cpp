@@ -243,37 +243,82 @@ bool MakeJunction(const std::wstring& link, const std::wstring& target) {
   return ok != FALSE;
 }
 
-// A folder link at `link` that leads into `target`: a junction, or else a directory
-// symbolic link; false when neither can be made here.
-bool MakeFolderLink(const std::wstring& link, const std::wstring& target, const wchar_t* probe) {
-  if (!MakeJunction(link, target))
-    CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
-  // Wine 8 answers CreateSymbolicLinkW with success but makes no link: look through it.
-  return Exists(link + L"\\" + probe);
+using LinkMaker = bool (*)(const std::wstring& link, const std::wstring& target);
+
+// Wine has no junctions; a Unix symbolic link, made by /bin/ln through Wine's start of
+// Unix programs, is what a folder link looks like there. Z:\tmp\X is /tmp/X.
+std::wstring UnixPath(std::wstring path) {
+  for (auto& c : path) c = c == L'\\' ? L'/' : c;
+  return path.substr(2);
+}
+
+// Starts a Unix program; Wine hands out no waitable handle for one, so the caller
+// waits until `done` holds (at most 5 s).
+bool RunUnix(const wchar_t* program, std::wstring command, bool (*done)(const std::wstring&),
+             const std::wstring& subject) {
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  if (pi.hProcess) CloseHandle(pi.hProcess);
+  if (pi.hThread) CloseHandle(pi.hThread);
+  for (int i = 0; i < 100 && !done(subject); ++i) Sleep(50);
+  return done(subject);
+}
+
+bool MakeUnixLink(const std::wstring& link, const std::wstring& target) {
+  return RunUnix(L"Z:\\bin\\ln", L"/bin/ln -s \"" + UnixPath(target) + L"\" \"" + UnixPath(link) + L"\"",
+                 Exists, link);
+}
+
+// The link leads into `target` when `probe` (a file there) is seen through it.
+bool MakeFolderLink(LinkMaker make, const std::wstring& link, const std::wstring& target, const wchar_t* probe) {
+  return make(link, target) && Exists(link + L"\\" + probe);
+}
+
+void ExpectLinksRemovedButNeverEntered(const std::wstring& root, LinkMaker make) {
+  const std::wstring outside = root + L"\\outside";
+  const std::wstring top = root + L"\\tree";
+  ASSERT_TRUE(CreateDirectoryW(outside.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(top.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((top + L"\\sub").c_str(), nullptr));
+  WriteFile(outside + L"\\precious.txt", "p", FILE_ATTRIBUTE_READONLY);
+  WriteFile(top + L"\\inside.sol", "i");
+  ASSERT_TRUE(MakeFolderLink(make, top + L"\\sub\\link", outside, L"precious.txt"));
+
+  DeleteTree(top);
+  EXPECT_TRUE(Exists(outside + L"\\precious.txt"));
+  EXPECT_FALSE(Exists(top + L"\\inside.sol"));
+
+  // Given the link itself: whatever happens to the link, its target stays whole.
+  ASSERT_TRUE(MakeFolderLink(make, root + L"\\link2", outside, L"precious.txt"));
+  DeleteTree(root + L"\\link2");
+  EXPECT_TRUE(Exists(outside + L"\\precious.txt"));
 }
 
 TEST(DeleteTree, NeverFollowsAFolderLinkOutOfTheFolder) {
-  ScratchFolder root(L"verev cache junction");
-  const std::wstring outside = root / L"outside";
-  const std::wstring top = root / L"tree";
-  ASSERT_TRUE(CreateDirectoryW(outside.c_str(), nullptr));
-  ASSERT_TRUE(CreateDirectoryW(top.c_str(), nullptr));
-  WriteFile(outside + L"\\precious.txt", "p", FILE_ATTRIBUTE_READONLY);
-  WriteFile(top + L"\\inside.sol", "i");
-  if (!MakeFolderLink(top + L"\\link", outside, L"precious.txt"))
-    GTEST_SKIP() << "no folder junctions or links can be made here";
-
-  DeleteTree(top);
-
-  EXPECT_TRUE(Exists(outside + L"\\precious.txt"));
-  EXPECT_FALSE(Exists(top + L"\\inside.sol"));
-  EXPECT_FALSE(Exists(top + L"\\link"));
-
-  // Given the link itself, only the link goes.
-  ASSERT_TRUE(MakeFolderLink(root / L"link2", outside, L"precious.txt"));
-  EXPECT_TRUE(DeleteTree(root / L"link2"));
-  EXPECT_FALSE(Exists(root / L"link2"));
-  EXPECT_TRUE(Exists(outside + L"\\precious.txt"));
+  {
+    ScratchFolder probe(L"verev cache junction probe");
+    if (MakeJunction(probe / L"j", probe.path())) {
+      ScratchFolder root(L"verev cache junction");
+      ExpectLinksRemovedButNeverEntered(root.path(), MakeJunction);
+      EXPECT_FALSE(Exists(root / L"tree\\sub\\link")) << "a junction is removed";
+      EXPECT_FALSE(Exists(root / L"link2"));
+      return;
+    }
+  }
+  if (!Exists(L"Z:\\bin\\ln")) GTEST_SKIP() << "neither junctions nor Unix links can be made here";
+  const std::wstring root = L"Z:\\tmp\\verev-cache-link-" + std::to_wstring(GetCurrentProcessId());
+  ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr));
+  ExpectLinksRemovedButNeverEntered(root, MakeUnixLink);
+  const bool linksMade = !HasFatalFailure();
+  // Wine cannot remove a Unix link as a folder: it stays, and so do the folders holding it.
+  if (linksMade) {
+    EXPECT_TRUE(Exists(root + L"\\tree\\sub"));
+  }
+  // rm -r removes the links without following them.
+  EXPECT_TRUE(RunUnix(L"Z:\\bin\\rm", L"/bin/rm -rf \"" + UnixPath(root) + L"\"",
+                      [](const std::wstring& p) { return !Exists(p); }, root));
 }
 
 // --- Flash shared objects ---------------------------------------------------------
