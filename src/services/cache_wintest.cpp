@@ -245,8 +245,7 @@ bool MakeJunction(const std::wstring& link, const std::wstring& target) {
 
 using LinkMaker = bool (*)(const std::wstring& link, const std::wstring& target);
 
-// Wine has no junctions; a Unix symbolic link, made by /bin/ln through Wine's start of
-// Unix programs, is what a folder link looks like there. Z:\tmp\X is /tmp/X.
+// Z:\tmp\X is /tmp/X.
 std::wstring UnixPath(std::wstring path) {
   for (auto& c : path) c = c == L'\\' ? L'/' : c;
   return path.substr(2);
@@ -266,6 +265,9 @@ bool RunUnix(const wchar_t* program, std::wstring command, bool (*done)(const st
   return done(subject);
 }
 
+// Wine has no junctions; a Unix symbolic link, made by /bin/ln through Wine's start of
+// Unix programs, is what a folder link looks like there (a folder with the reparse
+// point attribute).
 bool MakeUnixLink(const std::wstring& link, const std::wstring& target) {
   return RunUnix(L"Z:\\bin\\ln", L"/bin/ln -s \"" + UnixPath(target) + L"\" \"" + UnixPath(link) + L"\"",
                  Exists, link);
