@@ -24,6 +24,7 @@
 #include "hall/hall_dlg_win.h"
 #include "net/http_win.h"
 #include "net/update_win.h"
+#include "services/cache_win.h"
 #include "skin/message_box_win.h"
 
 #include "login/login_entry_win.h"
@@ -85,6 +86,7 @@ BOOL CTollane3App::InitInstance(HINSTANCE instance) {
 
   if (m_role == StartRole::kFirstRun || m_role == StartRole::kChannel) return RunOneShotRoles();
   if (m_role == StartRole::kShortcut || m_role == StartRole::kInstalled) CountAndPing(stats::Counter::kGame, Ping);
+  services::SetCacheLimit();
   if (m_role == StartRole::kGameTab || m_role == StartRole::kHallPage) return RunGameRole();
   RunHallRole();
   return FALSE;

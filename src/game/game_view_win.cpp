@@ -8,6 +8,7 @@
 #include "game/enter_game.h"
 #include "game/frame_rules.h"
 #include "hall/hall_layout.h"
+#include "services/cache_win.h"
 
 namespace verev::game {
 
@@ -35,6 +36,9 @@ void CGmWndView::OnInitialUpdate() {
 }
 
 void CGmWndView::RefreshPage() {
+  // The loader movie is cached by its address; without its entry the refresh
+  // fetches it again, and with it the game's new version.
+  services::RemoveLoaderCacheEntries();
   if (SUCCEEDED(host_.Refresh())) return;
   const std::wstring& last = TheApp().m_strPageUrl;
   host_.Navigate(last.empty() ? g_strGamePageUrl : last);
