@@ -492,6 +492,7 @@ TEST_F(HallE2e, TheHideButtonHidesAndATrayLeftClickRestores) {
   EXPECT_FALSE(IsWindowVisible(hall_));
   ASSERT_TRUE(driver::Post(hall_, kTrayNotify, 1, WM_LBUTTONUP));
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(hall_) && a.Visible(); }, kEventMs));
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == hall_; }, kEventMs)) << "restored behind";
   EXPECT_TRUE(HallAnswers());
 }
 
