@@ -8,6 +8,7 @@
 #include "hall/hook_rules.h"
 #include "hall/hotkey_win.h"
 #include "hall/setting_dlg_win.h"
+#include "services/cache_win.h"
 
 namespace verev::hall {
 
@@ -90,11 +91,13 @@ void CTollane3Dlg::RunMenuCommand(MenuKind kind, int id) {
       dialog.DoModal();
       break;
     }
+    case MenuCommand::kClearCache:
+      services::RunClearCacheCommand();
+      break;
     case MenuCommand::kQuit:
       ShutdownHall();
       break;
-    case MenuCommand::kClearCache:  // the cache clearing is not part of this build yet
-    case MenuCommand::kUpdate:      // nor the update from the menu
+    case MenuCommand::kUpdate:  // the update from the menu is not part of this build yet
     case MenuCommand::kVersion:
     case MenuCommand::kNone:
       break;

@@ -182,6 +182,43 @@ TEST_F(HallMenuTest, MenuCommandsRefreshHideAndQuit) {
   EXPECT_TRUE(::PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));  // no question asked
 }
 
+// Every text of this thread's visible dialog boxes other than the hall, read by a
+// thread timer from inside a box's loop; the box is then closed unanswered.
+HWND g_hallOfTest = nullptr;
+std::wstring g_boxTexts;
+
+BOOL CALLBACK CollectText(HWND child, LPARAM) {
+  wchar_t text[128] = {};
+  ::GetWindowTextW(child, text, 128);
+  g_boxTexts += text;
+  g_boxTexts += L"|";
+  return TRUE;
+}
+
+BOOL CALLBACK ReadAndCloseBox(HWND h, LPARAM) {
+  wchar_t cls[16] = {};
+  ::GetClassNameW(h, cls, 16);
+  if (h == g_hallOfTest || !::IsWindowVisible(h) || std::wstring(cls) != L"#32770") return TRUE;
+  ::EnumChildWindows(h, CollectText, 0);
+  ::PostMessageW(h, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
+void CALLBACK ReadBoxTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_boxTexts.empty()) ::EnumThreadWindows(::GetCurrentThreadId(), ReadAndCloseBox, 0);
+}
+
+TEST_F(HallMenuTest, ClearingTheCacheTellsThePlayerAtOnce) {
+  AddTab();
+  g_hallOfTest = dlg_.hwnd();
+  g_boxTexts.clear();
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, ReadBoxTimer);
+  dlg_.RunMenuCommand(MenuKind::kTray, 3);  // returns once the box has gone
+  ::KillTimer(nullptr, timer);
+  EXPECT_NE(g_boxTexts.find(L"缓存清除完毕！"), std::wstring::npos) << g_boxTexts;
+  EXPECT_TRUE(Visible());
+}
+
 // Hides the hall from inside the settings dialog's loop, as the boss key does.
 CTollane3Dlg* g_hideTarget = nullptr;
 bool g_sawOpenDialog = false;
