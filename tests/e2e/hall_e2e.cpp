@@ -228,7 +228,9 @@ class HallE2e : public ::testing::Test {
 
 TEST_F(HallE2e, TheFirstGameIsStartedWithTheHallsHandleAndTabIndexZero) {
   StartHall();
-  const std::wstring line = driver::WindowText(driver::ChildById(first_.window, kFakeCommandLineId));
+  std::wstring line;
+  WaitUntil([&] { return !(line = driver::WindowText(driver::ChildById(first_.window, kFakeCommandLineId))).empty(); },
+            kEventMs);
   const std::wstring expected = L"\"" + driver::BesideThisExe(L"fake_game_tab.exe") + L"\" /newgm /" +
                                 std::to_wstring(static_cast<long>(reinterpret_cast<intptr_t>(hall_))) + L" /0";
   EXPECT_EQ(line, expected);
@@ -576,7 +578,10 @@ TEST_F(HallE2e, TheAddAccountLabelOpensTheDropDownAndItsYesStartsAGame) {
   EXPECT_TRUE(driver::ClickById(drop, IDOK));  // "是": another tab in this hall
   const FakeTab next = WaitForNewFake();
   ASSERT_TRUE(next.window) << "no new game process";
-  const std::wstring line = driver::WindowText(driver::ChildById(next.window, kFakeCommandLineId));
+  // The stand-in's window can be found a moment before it has written its line.
+  std::wstring line;
+  WaitUntil([&] { return !(line = driver::WindowText(driver::ChildById(next.window, kFakeCommandLineId))).empty(); },
+            kEventMs);
   EXPECT_NE(line.find(L" /1"), std::wstring::npos) << "the new game is not tab 1: " << line;
 }
 
