@@ -73,8 +73,15 @@ TEST_F(QqLoginTest, HiddenPageDoesNotLoadTheAuthorisationPage) {
 
 TEST_F(QqLoginTest, CallbackWithoutTheCookieIsAnOrdinaryPage) {
   // Cookies ignore the port: drop a login cookie an earlier test may have left.
+  // The tests set it for the session only; a lasting one can only come from an
+  // older run in the same prefix, which an expired cookie does not always remove
+  // under Wine.
   InternetSetCookieW(callback_.c_str(), L"ef_login_key", L"x; expires=Thu,01-Jan-1970 00:00:00 GMT");
-  ASSERT_TRUE(InternetSetCookieW(callback_.c_str(), L"other", L"1; expires=Sat,01-Jan-2100 00:00:00 GMT"));
+  wchar_t jar[1024] = {};
+  DWORD size = 1024;
+  if (InternetGetCookieW(callback_.c_str(), nullptr, jar, &size) && std::wstring(jar).find(L"ef_login_key=") != std::wstring::npos)
+    GTEST_SKIP() << "a login cookie left by an older run is still in this prefix";
+  ASSERT_TRUE(InternetSetCookieW(callback_.c_str(), L"other", L"1"));
   qq_.page().OnNavigateComplete2(qq_.page().browser(), callback_ + L"?code=1");
   PumpPending();
   EXPECT_TRUE(IsWindowVisible(qq_.hwnd()));
@@ -84,7 +91,7 @@ TEST_F(QqLoginTest, CallbackWithoutTheCookieIsAnOrdinaryPage) {
 
 TEST_F(QqLoginTest, CallbackWithTheCookieEndsTheLoginAndDestroysTheDialogOfThePage) {
   ASSERT_TRUE(InternetSetCookieW(callback_.c_str(), L"ef_login_key",
-                                 L"k1; expires=Sat,01-Jan-2100 00:00:00 GMT"));
+                                 L"k1"));
   // A callback address that only contains the path is not the callback page.
   qq_.page().OnNavigateComplete2(qq_.page().browser(), listener_.Url(L"/x?r=") + callback_);
   PumpPending();
@@ -108,7 +115,7 @@ TEST_F(QqLoginTest, CallbackWithTheCookieEndsTheLoginAndDestroysTheDialogOfThePa
 
 TEST_F(QqLoginTest, DialogHuntGivesUpWhenNoDialogComesUp) {
   ASSERT_TRUE(InternetSetCookieW(callback_.c_str(), L"ef_login_key",
-                                 L"k2; expires=Sat,01-Jan-2100 00:00:00 GMT"));
+                                 L"k2"));
   qq_.page().OnNavigateComplete2(qq_.page().browser(), callback_);
   ASSERT_TRUE(qq_.page().hunting());
   EXPECT_TRUE(PumpUntil([&] { return !qq_.page().hunting(); }, kDialogHuntLimitMs + 2000));

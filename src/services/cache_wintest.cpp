@@ -419,9 +419,13 @@ TEST(DISABLED_InOwnProcess, RunClearCacheCommand) {
   std::wstring shownText;
   std::thread helper([&] {
     HWND box = nullptr;
+    // The box is found as soon as it exists; its text label comes with its
+    // initialisation, and it is shown after that.
     for (auto deadline = std::chrono::steady_clock::now() + 5s; !box && std::chrono::steady_clock::now() < deadline;
-         std::this_thread::sleep_for(10ms))
+         std::this_thread::sleep_for(10ms)) {
       box = FindWindowW(L"#32770", skin::kPromptCaption);
+      if (box && (!IsWindowVisible(box) || !GetDlgItem(box, 0xFFFF))) box = nullptr;
+    }
     if (!box) return;
     wchar_t text[64] = {};
     GetDlgItemTextW(box, 0xFFFF, text, 64);
