@@ -55,27 +55,27 @@ void WriteItem(ByteWriter& w, const DialogItem& item) {
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildDialogTemplate(const DialogTemplateSpec& spec) {
+std::vector<std::uint8_t> BuildDialogTemplate(const DialogLayout& layout) {
   ByteWriter w;
-  const bool hasFont = !spec.fontName.empty();
-  w.Dword(spec.style | (hasFont ? kDsSetFont : 0u));
-  w.Dword(spec.exStyle);
+  const bool hasFont = !layout.fontName.empty();
+  w.Dword(layout.style | (hasFont ? kDsSetFont : 0u));
+  w.Dword(layout.exStyle);
   // The count is a WORD: items beyond it are left out rather than written
   // unannounced after the last counted one.
-  const std::size_t count = std::min<std::size_t>(spec.items.size(), 0xFFFF);
+  const std::size_t count = std::min<std::size_t>(layout.items.size(), 0xFFFF);
   w.Word(static_cast<std::uint16_t>(count));
-  w.Short(spec.x);
-  w.Short(spec.y);
-  w.Short(spec.cx);
-  w.Short(spec.cy);
+  w.Short(layout.x);
+  w.Short(layout.y);
+  w.Short(layout.cx);
+  w.Short(layout.cy);
   w.Word(0);  // no menu
   w.Word(0);  // the predefined dialog class
-  w.String(spec.title);
+  w.String(layout.title);
   if (hasFont) {
-    w.Word(spec.pointSize);
-    w.String(spec.fontName);
+    w.Word(layout.pointSize);
+    w.String(layout.fontName);
   }
-  for (std::size_t i = 0; i < count; ++i) WriteItem(w, spec.items[i]);
+  for (std::size_t i = 0; i < count; ++i) WriteItem(w, layout.items[i]);
   return w.Take();
 }
 

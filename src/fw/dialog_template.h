@@ -29,7 +29,7 @@ struct DialogItem {
   std::u16string text;
 };
 
-struct DialogTemplateSpec {
+struct DialogLayout {
   std::uint32_t style = 0;  // DS_SETFONT is added when `fontName` is non-empty
   std::uint32_t exStyle = 0;
   std::int16_t x = 0, y = 0, cx = 0, cy = 0;  // dialog units
@@ -41,7 +41,7 @@ struct DialogTemplateSpec {
 
 // A template's bytes; at most 65535 items (the format's limit) are written. The vector's storage is suitably aligned for the DWORD
 // alignment the format requires (operator new alignment).
-std::vector<std::uint8_t> BuildDialogTemplate(const DialogTemplateSpec& spec);
+std::vector<std::uint8_t> BuildDialogTemplate(const DialogLayout& layout);
 
 // Style bits the builder itself relies on (values of the Win32 headers).
 inline constexpr std::uint32_t kDsSetFont = 0x40;

@@ -20,21 +20,21 @@ std::u16string StringAt(const std::vector<std::uint8_t>& b, size_t& at) {
 }
 
 TEST(DialogTemplate, HeaderWithFontAndTwoItems) {
-  DialogTemplateSpec spec;
-  spec.style = 0x80000000;  // WS_POPUP
-  spec.exStyle = 0x8;
-  spec.x = -3;
-  spec.y = 4;
-  spec.cx = 100;
-  spec.cy = 50;
-  spec.title = u"标题";
-  spec.pointSize = 8;
-  spec.fontName = u"Tahoma";
-  spec.items = {
+  DialogLayout layout;
+  layout.style = 0x80000000;  // WS_POPUP
+  layout.exStyle = 0x8;
+  layout.x = -3;
+  layout.y = 4;
+  layout.cx = 100;
+  layout.cy = 50;
+  layout.title = u"标题";
+  layout.pointSize = 8;
+  layout.fontName = u"Tahoma";
+  layout.items = {
       {0x1, 0x2, 1, 2, 3, 4, 7, ControlClass::kButton, {}, u"OK"},
       {0, 0, 5, 6, 7, 8, 300, ControlClass::kStatic, u"msctls_progress32", u""},
   };
-  const auto b = BuildDialogTemplate(spec);
+  const auto b = BuildDialogTemplate(layout);
 
   EXPECT_EQ(0x80000000u | kDsSetFont, DwordAt(b, 0));
   EXPECT_EQ(0x8u, DwordAt(b, 4));
@@ -76,10 +76,10 @@ TEST(DialogTemplate, HeaderWithFontAndTwoItems) {
 }
 
 TEST(DialogTemplate, WithoutFontNoFontBlockAndNoSetFontStyle) {
-  DialogTemplateSpec spec;
-  spec.fontName.clear();
-  spec.title = u"t";
-  const auto b = BuildDialogTemplate(spec);
+  DialogLayout layout;
+  layout.fontName.clear();
+  layout.title = u"t";
+  const auto b = BuildDialogTemplate(layout);
   EXPECT_EQ(0u, DwordAt(b, 0) & kDsSetFont);
   size_t at = 22;
   EXPECT_EQ(u"t", StringAt(b, at));
@@ -87,10 +87,10 @@ TEST(DialogTemplate, WithoutFontNoFontBlockAndNoSetFontStyle) {
 }
 
 TEST(DialogTemplate, EmbeddedNullEndsAStringInsteadOfCorruptingTheLayout) {
-  DialogTemplateSpec spec;
-  spec.fontName.clear();
-  spec.title = std::u16string(u"ab\0cd", 5);
-  const auto b = BuildDialogTemplate(spec);
+  DialogLayout layout;
+  layout.fontName.clear();
+  layout.title = std::u16string(u"ab\0cd", 5);
+  const auto b = BuildDialogTemplate(layout);
   size_t at = 22;
   EXPECT_EQ(u"ab", StringAt(b, at));
   EXPECT_EQ(at, b.size());
@@ -103,10 +103,10 @@ namespace verev::fw {
 namespace {
 
 TEST(DialogTemplate, ItemCountIsCappedAtTheFormatLimit) {
-  DialogTemplateSpec spec;
-  spec.fontName.clear();
-  spec.items.resize(0x10000);  // one more than a WORD can count
-  const auto b = BuildDialogTemplate(spec);
+  DialogLayout layout;
+  layout.fontName.clear();
+  layout.items.resize(0x10000);  // one more than a WORD can count
+  const auto b = BuildDialogTemplate(layout);
   EXPECT_EQ(0xFFFFu, WordAt(b, 8));
   // Header (22 bytes + empty title) then 0xFFFF items of 26 bytes (18 fixed +
   // class atom 4 + empty text 2 + creation data 2), each but the last padded to 28.

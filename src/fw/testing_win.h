@@ -21,18 +21,18 @@ inline constexpr std::uint16_t kButtonId = 201;
 // A popup dialog template (no DS_CENTER) with an edit control, an OK and a
 // Cancel button and one more push button.
 inline std::vector<std::uint8_t> SimpleTemplate(std::uint32_t extraStyle = 0) {
-  DialogTemplateSpec spec;
-  spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | extraStyle;
-  spec.cx = 160;
-  spec.cy = 80;
-  spec.title = u"fw test";
-  spec.items = {
+  DialogLayout layout;
+  layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | extraStyle;
+  layout.cx = 160;
+  layout.cy = 80;
+  layout.title = u"fw test";
+  layout.items = {
       {WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 8, 8, 100, 12, kEditId, ControlClass::kEdit, {}, u""},
       {WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 8, 50, 40, 14, IDOK, ControlClass::kButton, {}, u"OK"},
       {WS_TABSTOP | BS_PUSHBUTTON, 0, 56, 50, 40, 14, IDCANCEL, ControlClass::kButton, {}, u"Cancel"},
       {WS_TABSTOP | BS_PUSHBUTTON, 0, 104, 50, 40, 14, kButtonId, ControlClass::kButton, {}, u"Other"},
   };
-  return BuildDialogTemplate(spec);
+  return BuildDialogTemplate(layout);
 }
 
 // Pumps messages through the framework loop until `done` or the deadline.

@@ -188,12 +188,12 @@ INT_PTR CALLBACK PlainDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // A modeless dialog of this thread, as the browser shows a page's prompts.
 HWND PageDialog(const char16_t* title) {
-  fw::DialogTemplateSpec spec;
-  spec.style = WS_POPUP | WS_CAPTION;
-  spec.cx = 100;
-  spec.cy = 40;
-  spec.title = title;
-  const std::vector<std::uint8_t> bytes = fw::BuildDialogTemplate(spec);
+  fw::DialogLayout layout;
+  layout.style = WS_POPUP | WS_CAPTION;
+  layout.cx = 100;
+  layout.cy = 40;
+  layout.title = title;
+  const std::vector<std::uint8_t> bytes = fw::BuildDialogTemplate(layout);
   return CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
                                     nullptr, PlainDialogProc, 0);
 }

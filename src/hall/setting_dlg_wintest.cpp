@@ -73,12 +73,12 @@ class FakeHall : public fw::Dialog {
 
  private:
   static std::vector<std::uint8_t> Template(const wchar_t* title) {
-    fw::DialogTemplateSpec spec;
-    spec.style = WS_POPUP | WS_CAPTION;
-    spec.cx = 100;
-    spec.cy = 40;
-    spec.title = AsU16(title);
-    return fw::BuildDialogTemplate(spec);
+    fw::DialogLayout layout;
+    layout.style = WS_POPUP | WS_CAPTION;
+    layout.cx = 100;
+    layout.cy = 40;
+    layout.title = AsU16(title);
+    return fw::BuildDialogTemplate(layout);
   }
 };
 

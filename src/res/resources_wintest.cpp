@@ -43,7 +43,7 @@ std::string Utf8(u16view s) { return ToUtf8(s); }
 // ---------------------------------------------------------------------------
 // Dialog templates
 
-struct DialogSpec {
+struct ExpectedDialog {
   int id;
   DWORD style;
   DWORD ex_style;
@@ -54,7 +54,7 @@ struct DialogSpec {
 
 constexpr DWORD kSkinned = DS_SETFONT | DS_FIXEDSYS | WS_POPUP | WS_SYSMENU;
 
-const DialogSpec kDialogs[] = {
+const ExpectedDialog kDialogs[] = {
     {IDD_HALL, kSkinned | WS_VISIBLE, WS_EX_APPWINDOW, 389, 246, 9, u""},
     {IDD_MESSAGEBOX, kSkinned, 0, 186, 90, 8, u""},
     {IDD_UPDATE_PROGRESS, kSkinned, 0, 281, 71, 8, u""},
@@ -68,7 +68,7 @@ const DialogSpec kDialogs[] = {
 
 // Style checks of a control: the bits under type_mask must equal type, every
 // bit of must_have must be set and no bit of must_not.
-struct ItemSpec {
+struct ExpectedItem {
   int dialog;
   std::uint32_t id;  // kNoId for the unnamed statics, found by their text
   const char16_t* window_class;
@@ -89,7 +89,7 @@ const char16_t kAddAccountQuestion[] =
     u"点击\"是\"，在当前窗口登录(支持3个标签页)；\r\n"
     u"点击\"否\"，在新窗口中登录。";
 
-const ItemSpec kItems[] = {
+const ExpectedItem kItems[] = {
     {IDD_HALL, IDC_HALL_HIDE, u"Button", u"", false, 0, 0, 0, 0, kButtonType, BS_PUSHBUTTON, WS_VISIBLE, 0},
     {IDD_HALL, IDC_HALL_SOUND, u"Button", u"", false, 0, 0, 0, 0, kButtonType, BS_PUSHBUTTON, WS_VISIBLE, 0},
     {IDD_HALL, IDC_HALL_MENU, u"Button", u"系统", false, 0, 0, 0, 0, kButtonType, BS_PUSHBUTTON, WS_VISIBLE, 0},
@@ -137,7 +137,7 @@ const ItemSpec kItems[] = {
 
 size_t ExpectedItemCount(int dialog) {
   size_t n = 0;
-  for (const auto& spec : kItems) n += spec.dialog == dialog ? 1 : 0;
+  for (const auto& want : kItems) n += want.dialog == dialog ? 1 : 0;
   return n;
 }
 
@@ -154,17 +154,17 @@ u16 ItemText(const DialogItem& item) {
 
 // Named controls are found by id; the unnamed statics share id -1 and are
 // told apart by their text.
-const DialogItem* FindItem(const DialogTemplate& t, const ItemSpec& spec) {
+const DialogItem* FindItem(const DialogTemplate& t, const ExpectedItem& want) {
   for (const auto& item : t.items) {
-    if (item.id != spec.id) continue;
-    if (spec.id != kNoId || ItemText(item) == spec.text) return &item;
+    if (item.id != want.id) continue;
+    if (want.id != kNoId || ItemText(item) == want.text) return &item;
   }
   return nullptr;
 }
 
-std::string Describe(const ItemSpec& spec) {
-  return "dialog " + std::to_string(spec.dialog) + ", control " +
-         (spec.id == kNoId ? "\"" + Utf8(spec.text) + "\"" : std::to_string(spec.id));
+std::string Describe(const ExpectedItem& want) {
+  return "dialog " + std::to_string(want.dialog) + ", control " +
+         (want.id == kNoId ? "\"" + Utf8(want.text) + "\"" : std::to_string(want.id));
 }
 
 TEST(DialogTemplates, HaveTheirFrameSizeAndFont) {
@@ -190,23 +190,23 @@ TEST(DialogTemplates, HaveTheirFrameSizeAndFont) {
 }
 
 TEST(DialogTemplates, HoldTheExpectedControls) {
-  for (const auto& spec : kItems) {
-    SCOPED_TRACE(Describe(spec));
-    const auto t = LoadTemplate(spec.dialog);
+  for (const auto& want : kItems) {
+    SCOPED_TRACE(Describe(want));
+    const auto t = LoadTemplate(want.dialog);
     ASSERT_TRUE(t.has_value());
-    const DialogItem* item = FindItem(*t, spec);
+    const DialogItem* item = FindItem(*t, want);
     ASSERT_NE(item, nullptr) << "not in the template";
-    EXPECT_TRUE(EqualsNoCase(ItemClassName(*item), spec.window_class)) << Utf8(ItemClassName(*item));
-    EXPECT_EQ(Utf8(ItemText(*item)), Utf8(spec.text));
-    if (spec.fixed_rect) {
-      EXPECT_EQ(item->x, spec.x);
-      EXPECT_EQ(item->y, spec.y);
-      EXPECT_EQ(item->cx, spec.cx);
-      EXPECT_EQ(item->cy, spec.cy);
+    EXPECT_TRUE(EqualsNoCase(ItemClassName(*item), want.window_class)) << Utf8(ItemClassName(*item));
+    EXPECT_EQ(Utf8(ItemText(*item)), Utf8(want.text));
+    if (want.fixed_rect) {
+      EXPECT_EQ(item->x, want.x);
+      EXPECT_EQ(item->y, want.y);
+      EXPECT_EQ(item->cx, want.cx);
+      EXPECT_EQ(item->cy, want.cy);
     }
-    EXPECT_EQ(item->style & spec.type_mask, spec.type) << std::hex << "style 0x" << item->style;
-    EXPECT_EQ(item->style & spec.must_have, spec.must_have) << std::hex << "style 0x" << item->style;
-    EXPECT_EQ(item->style & spec.must_not, 0u) << std::hex << "style 0x" << item->style;
+    EXPECT_EQ(item->style & want.type_mask, want.type) << std::hex << "style 0x" << item->style;
+    EXPECT_EQ(item->style & want.must_have, want.must_have) << std::hex << "style 0x" << item->style;
+    EXPECT_EQ(item->style & want.must_not, 0u) << std::hex << "style 0x" << item->style;
   }
 }
 
@@ -265,12 +265,12 @@ TEST(DialogTemplates, CreateRealDialogs) {
     ASSERT_TRUE(dialog) << "error " << GetLastError();
     EXPECT_NE(SendMessageW(dialog.get(), WM_GETFONT, 0, 0), 0);
     EXPECT_EQ(Utf8(WindowText(dialog.get())), Utf8(d.title));
-    for (const auto& spec : kItems) {
-      if (spec.dialog != d.id || spec.id == kNoId) continue;
-      const HWND control = GetDlgItem(dialog.get(), static_cast<int>(spec.id));
-      ASSERT_NE(control, nullptr) << Describe(spec);
-      EXPECT_TRUE(EqualsNoCase(ClassName(control), spec.window_class)) << Describe(spec);
-      EXPECT_EQ(Utf8(WindowText(control)), Utf8(spec.text)) << Describe(spec);
+    for (const auto& want : kItems) {
+      if (want.dialog != d.id || want.id == kNoId) continue;
+      const HWND control = GetDlgItem(dialog.get(), static_cast<int>(want.id));
+      ASSERT_NE(control, nullptr) << Describe(want);
+      EXPECT_TRUE(EqualsNoCase(ClassName(control), want.window_class)) << Describe(want);
+      EXPECT_EQ(Utf8(WindowText(control)), Utf8(want.text)) << Describe(want);
     }
   }
 }
@@ -397,14 +397,14 @@ bool IsAbsent(const Gdiplus::Color& c) {
   return c.GetA() == 0 || (c.GetA() == 255 && c.GetR() == 255 && c.GetG() == 0 && c.GetB() == 255);
 }
 
-struct SkinSpec {
+struct ExpectedSkin {
   int id;
   UINT width, height;
   bool alpha;  // the picture must carry an alpha channel
   Corners corners;
 };
 
-const SkinSpec kSkins[] = {
+const ExpectedSkin kSkins[] = {
     {IDP_LOGIN_BACKGROUND, 818, 600, true, Corners::kAny},
     {IDP_FRAME_LIGHT, 30, 51, false, Corners::kTopAbsent},
     {IDP_BTN_CLOSE, 132, 28, false, Corners::kAny},

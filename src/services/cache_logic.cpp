@@ -5,7 +5,7 @@ namespace {
 
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
-bool IsDriveSpec(u16view s) {
+bool IsDriveLetterPrefix(u16view s) {
   return s.size() == 2 && s[1] == u':' && AsciiLower(s[0]) >= u'a' && AsciiLower(s[0]) <= u'z';
 }
 
@@ -58,7 +58,7 @@ bool IsUnsafeTreeRoot(u16view path) {
     const u16view first = NextPart(probe);
     const bool device = first == u"?" || first == u".";
     rootParts = (device && EqualsNoCase(NextPart(probe), u"UNC")) ? 4 : 2;
-  } else if (path.size() >= 2 && IsDriveSpec(path.substr(0, 2))) {
+  } else if (path.size() >= 2 && IsDriveLetterPrefix(path.substr(0, 2))) {
     rest.remove_prefix(2);
   }
   size_t parts = 0;

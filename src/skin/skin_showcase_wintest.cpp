@@ -15,19 +15,19 @@ namespace verev::skin {
 namespace {
 
 std::vector<std::uint8_t> ShowcaseTemplate() {
-  fw::DialogTemplateSpec spec;
-  spec.style = WS_POPUP | WS_SYSMENU;
-  spec.cx = 281;
-  spec.cy = 110;
-  spec.pointSize = 8;
-  spec.items = {
+  fw::DialogLayout layout;
+  layout.style = WS_POPUP | WS_SYSMENU;
+  layout.cx = 281;
+  layout.cy = 110;
+  layout.pointSize = 8;
+  layout.items = {
       {SS_LEFT, 0, 8, 24, 200, 9, kShowLabel, fw::ControlClass::kStatic, {},
        u"正在下载新版本，请稍候。下载完成后程序会自动重新启动，您无需进行任何操作。"},
       {0, 0, 11, 60, 258, 12, kShowProgress, fw::ControlClass::kStatic, u"msctls_progress32", u""},
       {BS_PUSHBUTTON, 0, 150, 84, 38, 15, kShowStart, fw::ControlClass::kButton, {}, u"开始"},
       {BS_PUSHBUTTON, 0, 200, 84, 38, 15, kShowCancel, fw::ControlClass::kButton, {}, u"取消"},
   };
-  return fw::BuildDialogTemplate(spec);
+  return fw::BuildDialogTemplate(layout);
 }
 
 }  // namespace
