@@ -7,40 +7,14 @@
 #include <string>
 
 #include "hall/hall_messages.h"
+#include "hall/hall_testing_win.h"
 #include "hall/keyboard_hook_win.h"
 
 namespace verev::hall {
 namespace {
 
-std::wstring Beside(const wchar_t* name) {
-  wchar_t exe[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  std::wstring path(exe);
-  return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
-}
-
-struct Search {
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK FindVisible(HWND h, LPARAM lp) {
-  auto* q = reinterpret_cast<Search*>(lp);
-  DWORD p = 0;
-  ::GetWindowThreadProcessId(h, &p);
-  if (p != q->pid || !::IsWindowVisible(h)) return TRUE;
-  q->found = h;
-  return FALSE;
-}
-
-HWND VisibleWindowOf(DWORD pid) {
-  Search s{pid, nullptr};
-  for (int i = 0; i < 100 && !s.found; ++i) {
-    ::EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&s));
-    if (!s.found) ::Sleep(50);
-  }
-  return s.found;
-}
+using test_support::BesideThisProgram;
+using test_support::WaitForVisibleWindowOf;
 
 class HallDlgTest : public ::testing::Test {
  protected:
@@ -50,7 +24,7 @@ class HallDlgTest : public ::testing::Test {
     const auto pending = dlg_.tabs()->model().PendingProcesses();
     ASSERT_EQ(pending.size(), 1u);  // the first game process starts with the hall
     gamePid_ = pending[0];
-    game_ = VisibleWindowOf(gamePid_);
+    game_ = WaitForVisibleWindowOf(gamePid_);
     ASSERT_TRUE(game_);
   }
   void TearDown() override {
@@ -77,7 +51,7 @@ class HallDlgTest : public ::testing::Test {
     return {r.right - r.left, r.bottom - r.top};
   }
 
-  CTollane3Dlg dlg_{Beside(L"echo_window.exe")};
+  CTollane3Dlg dlg_{BesideThisProgram(L"echo_window.exe")};
   DWORD gamePid_ = 0;
   HWND game_ = nullptr;
 };

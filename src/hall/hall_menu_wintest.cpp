@@ -13,17 +13,13 @@
 #include "hall/hall_messages.h"
 #include "hall/hotkey_win.h"
 #include "hall/setting_dlg_win.h"
+#include "hall/hall_testing_win.h"
 #include "windriver.h"
 
 namespace verev::hall {
 namespace {
 
-std::wstring Beside(const wchar_t* name) {
-  wchar_t exe[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  std::wstring path(exe);
-  return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
-}
+using test_support::BesideThisProgram;
 
 // What a popup menu of this thread showed, read by a thread timer from inside
 // the menu's own loop, which it then ends.
@@ -105,7 +101,7 @@ class HallMenuTest : public ::testing::Test {
   static bool Within(const std::function<bool()>& done, DWORD ms = 3000) { return driver::WaitUntil(done, ms); }
   static void Settle() { driver::WaitUntil([] { return false; }, 300); }
 
-  CTollane3Dlg dlg_{Beside(L"echo_window.exe")};
+  CTollane3Dlg dlg_{BesideThisProgram(L"echo_window.exe")};
   DWORD gamePid_ = 0;
   HWND game_ = nullptr;
 };

@@ -10,40 +10,12 @@
 #include <vector>
 
 #include "hall/hall_layout.h"
+#include "hall/hall_testing_win.h"
 
 namespace verev::hall {
 namespace {
 
-std::wstring BesideThisProgram(const wchar_t* name) {
-  wchar_t exe[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  std::wstring path(exe);
-  return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
-}
-
-struct Search {
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK FindVisibleWindowOf(HWND h, LPARAM lp) {
-  auto* s = reinterpret_cast<Search*>(lp);
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(h, &pid);
-  if (pid != s->pid || !::IsWindowVisible(h)) return TRUE;
-  s->found = h;
-  return FALSE;
-}
-
-HWND WaitForWindowOf(DWORD pid) {
-  for (int i = 0; i < 100; ++i) {
-    Search s{pid, nullptr};
-    ::EnumWindows(FindVisibleWindowOf, reinterpret_cast<LPARAM>(&s));
-    if (s.found) return s.found;
-    ::Sleep(50);
-  }
-  return nullptr;
-}
+using test_support::BesideThisProgram;
 
 bool ProcessEnds(DWORD pid, DWORD ms) {
   fw::UniqueHandle h(::OpenProcess(SYNCHRONIZE, FALSE, pid));
@@ -78,7 +50,7 @@ class HallTabsTest : public ::testing::Test {
     if (!tabs_->StartTabProcess()) return nullptr;
     const DWORD pid = tabs_->model().PendingProcesses().back();
     started_.push_back(pid);
-    return WaitForWindowOf(pid);
+    return test_support::WaitForVisibleWindowOf(pid);
   }
 
   BOOL SendRecord(HWND sender, const std::u16string& record) {
