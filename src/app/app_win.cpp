@@ -13,19 +13,19 @@
 #include "app/install_win.h"
 #include "app/stats_win.h"
 #include "app/uninstall_win.h"
-#include "app/platform_win.h"
+#include "net/platform_config_win.h"
 #include "app/process_values_win.h"
-#include "app/process_win.h"
-#include "app/start_role_win.h"
-#include "fw/app_win.h"
+#include "fw/process_win.h"
+#include "protocol/start_role_win.h"
+#include "fw/message_loop_win.h"
 #include "fw/com_win.h"
 #include "game/game_prompt_win.h"
 #include "game/game_window_win.h"
-#include "hall/hall_dlg_win.h"
+#include "hall/hall_window_win.h"
 #include "net/http_win.h"
 #include "net/update_win.h"
 #include "services/cache_win.h"
-#include "skin/message_box_win.h"
+#include "skin/skin_message_box_win.h"
 
 #include "login/login_entry_win.h"
 
@@ -59,47 +59,47 @@ void StartGdiplus(ULONG_PTR& token, bool& started) {
 
 }  // namespace
 
-CTollane3App& TheApp() {
-  static CTollane3App app;
+App& TheApp() {
+  static App app;
   return app;
 }
 
-BOOL CTollane3App::InitInstance(HINSTANCE instance) {
-  m_hInstance = instance;
+BOOL App::InitInstance(HINSTANCE instance) {
+  instance_ = instance;
   SetUnhandledExceptionFilter(CrashDumpFilter);
 
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), 0xFF};
   InitCommonControlsEx(&controls);
 
   g_strGamePageUrl = AsWide(Platform().WebGamePageUrl());
-  m_role = GetStartRoleOfThisProcess();
+  role_ = GetStartRoleOfThisProcess();
 
-  m_hArgTaken = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  m_hPingDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  argTaken_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  pingDone_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 
-  if (m_role == StartRole::kUninstall) {
+  if (role_ == StartRole::kUninstall) {
     RunUninstallRole();
     return FALSE;
   }
 
-  StartGdiplus(m_gdiplusToken, m_gdiplusStarted);
+  StartGdiplus(gdiplusToken_, gdiplusStarted_);
 
-  if (m_role == StartRole::kFirstRun || m_role == StartRole::kChannel) return RunOneShotRoles();
-  if (m_role == StartRole::kShortcut || m_role == StartRole::kInstalled) CountAndPing(stats::Counter::kGame, Ping);
+  if (role_ == StartRole::kFirstRun || role_ == StartRole::kChannel) return RunOneShotRoles();
+  if (role_ == StartRole::kShortcut || role_ == StartRole::kInstalled) CountAndPing(stats::Counter::kGame, Ping);
   services::SetCacheLimit();
-  if (m_role == StartRole::kGameTab || m_role == StartRole::kHallPage) return RunGameRole();
+  if (role_ == StartRole::kGameTab || role_ == StartRole::kHallPage) return RunGameRole();
   RunHallRole();
   return FALSE;
 }
 
-void CTollane3App::RunUninstallRole() {
+void App::RunUninstallRole() {
   if (skin::SkinMessageBox(nullptr, L"确定要移除 VintroCaldrevanverev吗？", kProductCaption, 4) != IDYES) return;
   UninstallSelf(Ping);
-  WaitForSingleObject(m_hPingDone, INFINITE);
+  WaitForSingleObject(pingDone_, INFINITE);
 }
 
-BOOL CTollane3App::RunOneShotRoles() {
-  if (m_role == StartRole::kFirstRun) {
+BOOL App::RunOneShotRoles() {
+  if (role_ == StartRole::kFirstRun) {
     InstallSelf();
     net::WriteDisableDays();
     CountAndPing(stats::Counter::kInst, Ping);
@@ -109,18 +109,18 @@ BOOL CTollane3App::RunOneShotRoles() {
     CountAndPing(stats::Counter::kVintro, Ping);
   }
   // The process must not end before its statistics request is over.
-  WaitForSingleObject(m_hPingDone, INFINITE);
+  WaitForSingleObject(pingDone_, INFINITE);
   return FALSE;
 }
 
-BOOL CTollane3App::RunGameRole() {
+BOOL App::RunGameRole() {
   auto state = std::make_unique<GameRoleState>();
   if (!state->ole.ok()) {
     game::ShowPrompt(nullptr, L"初始化OLE库失败", kProductCaption, 0);
     return FALSE;
   }
   // A game tab logs in first: 1 logged in (the game page address is set), 2 given up.
-  if (m_role == StartRole::kGameTab && login::RunLoginWindow() != 1) {
+  if (role_ == StartRole::kGameTab && login::RunLoginWindow() != 1) {
     login::ReportAbandonedLogin(g_hHallWnd);
     return FALSE;
   }
@@ -133,25 +133,25 @@ BOOL CTollane3App::RunGameRole() {
   return TRUE;
 }
 
-void CTollane3App::RunHallRole() {
-  hall::CTollane3Dlg hall(AsWide(Platform().testGameProgram));
+void App::RunHallRole() {
+  hall::HallWindow hall(AsWide(Platform().testGameProgram));
   fw::SetMainWindow(&hall);
   hall.DoModal();
   fw::SetMainWindow(nullptr);
 }
 
-int CTollane3App::ExitInstance() {
-  if (m_hArgTaken) CloseHandle(m_hArgTaken);
-  if (m_hPingDone) CloseHandle(m_hPingDone);
-  m_hArgTaken = m_hPingDone = nullptr;
-  if (m_gdiplusStarted) Gdiplus::GdiplusShutdown(m_gdiplusToken);
-  m_gdiplusStarted = false;
+int App::ExitInstance() {
+  if (argTaken_) CloseHandle(argTaken_);
+  if (pingDone_) CloseHandle(pingDone_);
+  argTaken_ = pingDone_ = nullptr;
+  if (gdiplusStarted_) Gdiplus::GdiplusShutdown(gdiplusToken_);
+  gdiplusStarted_ = false;
   return 0;
 }
 
 int RunApplication(HINSTANCE instance) {
   fw::SetInstance(instance);
-  CTollane3App& app = TheApp();
+  App& app = TheApp();
   if (app.InitInstance(instance)) {
     fw::MessageLoop::Run();
     g_gameRole.reset();  // the window and its browser control end while OLE is still up

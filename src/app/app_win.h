@@ -5,27 +5,27 @@
 
 #include <string>
 
-#include "app/start_role.h"
+#include "protocol/start_role.h"
 
 namespace verev {
 
-class CTollane3App {
+class App {
  public:
   // Runs start-up; TRUE only when a game role created its frame and the
   // message loop should run.
   BOOL InitInstance(HINSTANCE instance);
   int ExitInstance();
 
-  HINSTANCE instance() const { return m_hInstance; }
-  StartRole role() const { return m_role; }
+  HINSTANCE instance() const { return instance_; }
+  StartRole role() const { return role_; }
 
   // Hand-over between a ping thread and the thread that started it.
-  HANDLE m_hArgTaken = nullptr;
-  HANDLE m_hPingDone = nullptr;
-  ULONG_PTR m_gdiplusToken = 0;
-  std::wstring m_strPageTitle;
-  std::wstring m_strPageUrl;
-  std::wstring m_strUpdateAddress;
+  HANDLE argTaken_ = nullptr;
+  HANDLE pingDone_ = nullptr;
+  ULONG_PTR gdiplusToken_ = 0;
+  std::wstring pageTitle_;
+  std::wstring pageUrl_;
+  std::wstring updateAddress_;
 
  private:
   void RunUninstallRole();
@@ -33,12 +33,12 @@ class CTollane3App {
   BOOL RunGameRole();
   void RunHallRole();
 
-  HINSTANCE m_hInstance = nullptr;
-  StartRole m_role = StartRole::kFirstRun;
-  bool m_gdiplusStarted = false;
+  HINSTANCE instance_ = nullptr;
+  StartRole role_ = StartRole::kFirstRun;
+  bool gdiplusStarted_ = false;
 };
 
-CTollane3App& TheApp();
+App& TheApp();
 
 // Runs the whole life of the process; returns the process exit code.
 int RunApplication(HINSTANCE instance);

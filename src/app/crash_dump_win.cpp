@@ -17,7 +17,7 @@
 #include <atomic>
 
 #include "app/crash_dump.h"
-#include "app/process_win.h"
+#include "fw/process_win.h"
 
 namespace verev {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/process_win.h"
+#include "fw/process_win.h"
 
 namespace verev {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/install_win.h"
-#include "app/process_win.h"
+#include "fw/process_win.h"
 #include "fw/com_win.h"
 
 namespace verev::install_testing {

@@ -6,7 +6,7 @@
 
 #include "app/install.h"
 #include "app/install_com_win.h"
-#include "app/process_win.h"
+#include "fw/process_win.h"
 #include "base/wide_win.h"
 #include "fw/com_win.h"
 

@@ -5,7 +5,7 @@
 #include <shlobj.h>
 
 #include "app/install_testing_win.h"
-#include "app/process_win.h"
+#include "fw/process_win.h"
 #include "fw/com_win.h"
 
 namespace verev {

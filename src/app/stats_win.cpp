@@ -5,8 +5,8 @@
 #include <shlobj.h>
 
 #include "app/install.h"
-#include "app/platform_win.h"
-#include "app/process_win.h"
+#include "net/platform_config_win.h"
+#include "fw/process_win.h"
 #include "base/wide_win.h"
 
 namespace verev {

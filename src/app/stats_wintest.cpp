@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/install_testing_win.h"
-#include "app/platform_win.h"
-#include "app/process_win.h"
+#include "net/platform_config_win.h"
+#include "fw/process_win.h"
 #include "base/wide_win.h"
 
 namespace verev {

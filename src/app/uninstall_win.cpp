@@ -9,11 +9,11 @@
 #include "app/install.h"
 #include "app/install_com_win.h"
 #include "app/install_win.h"
-#include "app/process_win.h"
+#include "fw/process_win.h"
 #include "app/uninstall_script.h"
 #include "base/wide_win.h"
 #include "fw/handles_win.h"
-#include "skin/message_box_win.h"
+#include "skin/skin_message_box_win.h"
 
 namespace verev {
 namespace {

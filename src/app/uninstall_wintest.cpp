@@ -10,8 +10,8 @@
 
 #include "app/install_testing_win.h"
 #include "app/install_win.h"
-#include "app/platform_win.h"
-#include "app/process_win.h"
+#include "net/platform_config_win.h"
+#include "fw/process_win.h"
 #include "app/stats.h"
 #include "app/uninstall_script.h"
 #include "base/wide_win.h"

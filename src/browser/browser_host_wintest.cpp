@@ -3,7 +3,7 @@
 // NavigateComplete2 / DocumentComplete never come, so these tests assert on the
 // former and only check that the latter's absence is survived.
 // winsock2.h must come before windows.h, which the host headers include.
-#include "browser/browser_test_support_win.h"
+#include "browser/browser_testing_win.h"
 
 #include <exdispid.h>
 #include <idispids.h>

@@ -15,7 +15,7 @@
 
 #include <functional>
 
-#include "browser/event_map.h"
+#include "browser/dhtml_events.h"
 
 namespace verev::browser {
 

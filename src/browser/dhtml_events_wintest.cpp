@@ -1,4 +1,4 @@
-// Page element event routing against stand-in page objects (dhtml_fakes_win.h):
+// Page element event routing against stand-in page objects (dhtml_fakes_testing_win.h):
 // the control under Wine never loads a document, so these are the only way to
 // drive the document sink, the source element's description and the cancelling
 // of default actions.
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "browser/dhtml_events_win.h"
-#include "browser/dhtml_fakes_win.h"
+#include "browser/dhtml_fakes_testing_win.h"
 
 namespace verev::browser {
 namespace {

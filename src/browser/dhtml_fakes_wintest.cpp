@@ -1,4 +1,4 @@
-// C-vtable stand-ins for the page objects (see dhtml_fakes_win.h). Compiled with
+// C-vtable stand-ins for the page objects (see dhtml_fakes_testing_win.h). Compiled with
 // CINTERFACE so that the interfaces are plain structs of function pointers.
 #define CINTERFACE
 #define COBJMACROS
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/dhtml_fakes_win.h"
+#include "browser/dhtml_fakes_testing_win.h"
 
 namespace verev::browser::fakes {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "fw/app_win.h"
+#include "fw/message_loop_win.h"
 #include "fw/control_win.h"
 
 namespace verev::fw {

@@ -1,6 +1,6 @@
 #include "fw/frame_win.h"
 
-#include "fw/app_win.h"
+#include "fw/message_loop_win.h"
 
 namespace verev::fw {
 

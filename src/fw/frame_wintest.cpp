@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "fw/app_win.h"
+#include "fw/message_loop_win.h"
 #include "fw/dialog_win.h"
 #include "fw/testing_win.h"
 

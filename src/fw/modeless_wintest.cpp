@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fw/app_win.h"
+#include "fw/message_loop_win.h"
 #include "fw/control_win.h"
 #include "fw/dialog_win.h"
 #include "fw/testing_win.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "fw/app_win.h"
-#include "fw/dialog_template.h"
+#include "fw/message_loop_win.h"
+#include "fw/dialog_blueprint.h"
 
 namespace verev::fw::testing {
 
@@ -21,7 +21,7 @@ inline constexpr std::uint16_t kButtonId = 201;
 // A popup dialog template (no DS_CENTER) with an edit control, an OK and a
 // Cancel button and one more push button.
 inline std::vector<std::uint8_t> SimpleTemplate(std::uint32_t extraStyle = 0) {
-  DialogLayout layout;
+  DialogBlueprint layout;
   layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | extraStyle;
   layout.cx = 160;
   layout.cy = 80;

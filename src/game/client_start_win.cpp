@@ -3,8 +3,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "app/process_win.h"
-#include "app/start_role.h"
+#include "fw/process_win.h"
+#include "protocol/start_role.h"
 #include "base/wide_win.h"
 #include "game/game_prompt_win.h"
 

@@ -1,6 +1,6 @@
 #include "game/game_prompt_win.h"
 
-#include "skin/message_box_win.h"
+#include "skin/skin_message_box_win.h"
 
 namespace verev::game {
 

@@ -1,6 +1,6 @@
 #include "game/game_window_win.h"
 
-#include "fw/app_win.h"
+#include "fw/message_loop_win.h"
 
 namespace verev::game {
 

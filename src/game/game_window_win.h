@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "game/main_frame_win.h"
+#include "game/game_frame_win.h"
 
 namespace verev::game {
 
@@ -25,11 +25,11 @@ class GameWindow {
   // Creates the frame (hidden, the process's main window) and its view, then
   // opens the game page. False when any of it fails.
   bool Open(const wchar_t* title);
-  CMainFrame& frame() { return frame_; }
+  GameFrame& frame() { return frame_; }
 
  private:
   CGmWndDoc doc_;
-  CMainFrame frame_;
+  GameFrame frame_;
 };
 
 }  // namespace verev::game

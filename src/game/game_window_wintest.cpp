@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "app/app_win.h"
-#include "app/platform_win.h"
+#include "net/platform_config_win.h"
 #include "app/process_values_win.h"
 #include "base/wide_win.h"
 #include "fw/com_win.h"
-#include "fw/dialog_template.h"
+#include "fw/dialog_blueprint.h"
 #include "fw/testing_win.h"
-#include "hall/hall_messages.h"
+#include "protocol/hall_messages.h"
 
 namespace verev::game {
 namespace {
@@ -22,7 +22,7 @@ namespace {
 std::vector<MSG> g_hallMessages;
 
 LRESULT CALLBACK HallProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
-  if (message == hall::WM_HALL_FRAMEREADY || message == WM_KEYDOWN) {
+  if (message == protocol::WM_HALL_FRAMEREADY || message == WM_KEYDOWN) {
     g_hallMessages.push_back(MSG{hwnd, message, wp, lp, 0, {}});
     return 0;
   }
@@ -46,8 +46,8 @@ class GameWindowTest : public ::testing::Test {
     savedUrl_ = g_strGamePageUrl;
     // A command the view refuses: the navigation is cancelled and nothing starts.
     g_strGamePageUrl = L"app://entergame|";
-    TheApp().m_strPageUrl.clear();
-    TheApp().m_strPageTitle.clear();
+    TheApp().pageUrl_.clear();
+    TheApp().pageTitle_.clear();
   }
   void TearDown() override {
     window_.reset();
@@ -57,7 +57,7 @@ class GameWindowTest : public ::testing::Test {
     fw::testing::PumpPending();
   }
 
-  CMainFrame& Open() {
+  GameFrame& Open() {
     window_ = std::make_unique<GameWindow>();
     EXPECT_TRUE(window_->Open(L"Vintro - Caldrevan"));
     return window_->frame();
@@ -70,7 +70,7 @@ class GameWindowTest : public ::testing::Test {
 };
 
 TEST_F(GameWindowTest, FrameIsAHiddenToolWindowInsideTheHallAndAnnouncesATab) {
-  CMainFrame& frame = Open();
+  GameFrame& frame = Open();
   ASSERT_NE(frame.hwnd(), nullptr);
   EXPECT_EQ(GetAncestor(frame.hwnd(), GA_PARENT), hall_);
   EXPECT_FALSE(IsWindowVisible(frame.hwnd()));
@@ -79,16 +79,16 @@ TEST_F(GameWindowTest, FrameIsAHiddenToolWindowInsideTheHallAndAnnouncesATab) {
   EXPECT_EQ(g_pGameView, frame.view());
 
   ASSERT_TRUE(fw::testing::PumpUntil([] { return !g_hallMessages.empty(); }));
-  EXPECT_EQ(g_hallMessages[0].message, hall::WM_HALL_FRAMEREADY);
+  EXPECT_EQ(g_hallMessages[0].message, protocol::WM_HALL_FRAMEREADY);
   EXPECT_EQ(reinterpret_cast<HWND>(g_hallMessages[0].wParam), frame.hwnd());
   EXPECT_EQ(g_hallMessages[0].lParam, 0) << "a page other than the web-game page is a game tab";
 }
 
 TEST_F(GameWindowTest, EveryCompletedNavigationPlacesAndShowsTheFrameInTheTabArea) {
   ShowWindow(hall_, SW_SHOWNA);
-  CMainFrame& frame = Open();
+  GameFrame& frame = Open();
   frame.view()->OnNavigateComplete2(nullptr, L"http://127.0.0.1:1/game.htm");
-  EXPECT_EQ(TheApp().m_strPageUrl, L"http://127.0.0.1:1/game.htm");
+  EXPECT_EQ(TheApp().pageUrl_, L"http://127.0.0.1:1/game.htm");
   EXPECT_TRUE(IsWindowVisible(frame.hwnd()));
 
   RECT hallClient{};
@@ -114,7 +114,7 @@ TEST_F(GameWindowTest, EveryCompletedNavigationPlacesAndShowsTheFrameInTheTabAre
   SetWindowPos(hall_, nullptr, 0, 0, 1000, 700, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   frame.view()->OnNavigateComplete2(nullptr, L"http://127.0.0.1:1/inner.htm");
   EXPECT_TRUE(IsWindowVisible(frame.hwnd()));
-  EXPECT_EQ(TheApp().m_strPageUrl, L"http://127.0.0.1:1/inner.htm");
+  EXPECT_EQ(TheApp().pageUrl_, L"http://127.0.0.1:1/inner.htm");
   GetClientRect(hall_, &hallClient);
   GetWindowRect(frame.hwnd(), &placed);
   MapWindowPoints(HWND_DESKTOP, hall_, reinterpret_cast<POINT*>(&placed), 2);
@@ -123,9 +123,9 @@ TEST_F(GameWindowTest, EveryCompletedNavigationPlacesAndShowsTheFrameInTheTabAre
 }
 
 TEST_F(GameWindowTest, TitleIsRememberedAndGamePagesLoseBorderAndScrollBars) {
-  CMainFrame& frame = Open();
+  GameFrame& frame = Open();
   frame.view()->OnTitleChange(L"Caldrevan 第一服");
-  EXPECT_EQ(TheApp().m_strPageTitle, L"Caldrevan 第一服");
+  EXPECT_EQ(TheApp().pageTitle_, L"Caldrevan 第一服");
 
   DOCHOSTUIINFO info{};
   info.dwFlags = DOCHOSTUIFLAG_DIALOG;
@@ -139,7 +139,7 @@ TEST_F(GameWindowTest, TitleIsRememberedAndGamePagesLoseBorderAndScrollBars) {
 }
 
 TEST_F(GameWindowTest, EnterGameCommandsAreCancelledOtherAddressesProceed) {
-  CMainFrame& frame = Open();
+  GameFrame& frame = Open();
   const struct {
     const wchar_t* url;
     bool cancelled;
@@ -157,7 +157,7 @@ TEST_F(GameWindowTest, EnterGameCommandsAreCancelledOtherAddressesProceed) {
 }
 
 TEST_F(GameWindowTest, HeldCtrlTabInThePageGoesToTheHall) {
-  CMainFrame& frame = Open();
+  GameFrame& frame = Open();
   ASSERT_TRUE(fw::testing::PumpUntil([] { return !g_hallMessages.empty(); }));  // the announcement
   g_hallMessages.clear();
   HWND inner = frame.hwnd();
@@ -188,7 +188,7 @@ INT_PTR CALLBACK PlainDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // A modeless dialog of this thread, as the browser shows a page's prompts.
 HWND PageDialog(const char16_t* title) {
-  fw::DialogLayout layout;
+  fw::DialogBlueprint layout;
   layout.style = WS_POPUP | WS_CAPTION;
   layout.cx = 100;
   layout.cy = 40;
@@ -199,14 +199,14 @@ HWND PageDialog(const char16_t* title) {
 }
 
 TEST_F(GameWindowTest, CloseRequestRemovesAPagesLeavePromptShortlyAfter) {
-  CMainFrame& frame = Open();
+  GameFrame& frame = Open();
   const HWND other = PageDialog(u"something else");
   const HWND prompt = PageDialog(u"来自网页的消息");
   ASSERT_NE(prompt, nullptr);
   ASSERT_NE(other, nullptr);
   // The request itself goes on to the frame's default handling; only its
   // pre-translation is played here, so the frame stays to run its timer.
-  MSG request{frame.hwnd(), WM_SYSCOMMAND, SC_CLOSE, hall::kSyntheticMarker, 0, {}};
+  MSG request{frame.hwnd(), WM_SYSCOMMAND, SC_CLOSE, protocol::kSyntheticMarker, 0, {}};
   EXPECT_FALSE(frame.PreTranslateMessage(request));
   EXPECT_TRUE(IsWindow(prompt)) << "not at once: 130 ms later";
   EXPECT_TRUE(fw::testing::PumpUntil([&] { return !IsWindow(prompt); }, 2000));
@@ -216,10 +216,10 @@ TEST_F(GameWindowTest, CloseRequestRemovesAPagesLeavePromptShortlyAfter) {
 }
 
 TEST_F(GameWindowTest, CloseRequestFromTheHallEndsTheMessageLoop) {
-  CMainFrame& frame = Open();
+  GameFrame& frame = Open();
   const HWND frameWindow = frame.hwnd();
   EXPECT_EQ(fw::MainWindow(), &frame);
-  PostMessageW(frameWindow, WM_SYSCOMMAND, SC_CLOSE, hall::kSyntheticMarker);
+  PostMessageW(frameWindow, WM_SYSCOMMAND, SC_CLOSE, protocol::kSyntheticMarker);
   ASSERT_TRUE(fw::testing::PumpUntil([&] { return !IsWindow(frameWindow); }));
   EXPECT_EQ(g_pGameView, nullptr);
   MSG quit{};

@@ -1,18 +1,18 @@
 // The hall's commands: the title buttons, the system and tray menus, the tray
 // icon's notifications, hiding and restoring, and the keys the keyboard hook
-// hands over. The menus' items and the rules are in hall_menu.h / hook_rules.h.
+// hands over. The menus' items and the rules are in hall_menu.h / keyboard_hook.h.
 #include "base/build_config.h"
 #include "base/wide_win.h"
-#include "hall/hall_dlg_win.h"
-#include "hall/hall_messages.h"
-#include "hall/hook_rules.h"
-#include "hall/hotkey_win.h"
-#include "hall/setting_dlg_win.h"
+#include "hall/hall_window_win.h"
+#include "protocol/hall_messages.h"
+#include "hall/keyboard_hook.h"
+#include "protocol/hotkey_win.h"
+#include "hall/hotkey_settings_dialog_win.h"
 #include "services/cache_win.h"
 
 namespace verev::hall {
 
-CSettingDlg* g_pOpenSettingDlg = nullptr;
+HotkeySettingsDialog* g_pOpenSettingDlg = nullptr;
 
 namespace {
 
@@ -34,7 +34,7 @@ bool IsShownWindow(HWND h) { return h && ::IsWindow(h) && ::IsWindowVisible(h); 
 // Sets the pointer the hide action looks at for as long as the dialog runs.
 class OpenSettingScope {
  public:
-  explicit OpenSettingScope(CSettingDlg& dialog) { g_pOpenSettingDlg = &dialog; }
+  explicit OpenSettingScope(HotkeySettingsDialog& dialog) { g_pOpenSettingDlg = &dialog; }
   ~OpenSettingScope() { g_pOpenSettingDlg = nullptr; }
   OpenSettingScope(const OpenSettingScope&) = delete;
   OpenSettingScope& operator=(const OpenSettingScope&) = delete;
@@ -42,31 +42,31 @@ class OpenSettingScope {
 
 }  // namespace
 
-std::vector<MenuItem> CTollane3Dlg::MenuItems(MenuKind kind) const {
-  const HotkeySetting boss = LoadBossKey();  // as stored now, even before a reload
-  return BuildHallMenu(kind, FormatHotkey(boss.vk, boss.modifiers), build::kVersion);
+std::vector<MenuItem> HallWindow::MenuItems(MenuKind kind) const {
+  const protocol::HotkeySetting boss = protocol::LoadBossKey();  // as stored now, even before a reload
+  return BuildHallMenu(kind, protocol::FormatHotkey(boss.vk, boss.modifiers), build::kVersion);
 }
 
-bool CTollane3Dlg::OnTitleCommand(WPARAM wp) {
+bool HallWindow::OnTitleCommand(WPARAM wp) {
   if (HIWORD(wp) != BN_CLICKED) return false;
   switch (LOWORD(wp)) {
     case IDC_HALL_HIDE: HideOrRestore(); return true;
-    case IDC_HALL_SOUND: m_bMuted = !m_bMuted; return true;  // the relay shows it
+    case IDC_HALL_SOUND: muted_ = !muted_; return true;  // the relay shows it
     case IDC_HALL_MENU: ShowSystemMenu(); return true;
     default: return false;
   }
 }
 
-void CTollane3Dlg::ShowSystemMenu() {
+void HallWindow::ShowSystemMenu() {
   RECT button{};
-  ::GetWindowRect(m_btnMenu.hwnd(), &button);
+  ::GetWindowRect(menuButton_.hwnd(), &button);
   const fw::UniqueMenu menu = BuildPopup(MenuItems(MenuKind::kSystem));
   if (!menu) return;
   const int id = ::TrackPopupMenu(menu.get(), TPM_RETURNCMD, button.left, button.bottom + 2, 0, hwnd(), nullptr);
   RunMenuCommand(MenuKind::kSystem, id);
 }
 
-void CTollane3Dlg::ShowTrayMenu() {
+void HallWindow::ShowTrayMenu() {
   ::SetForegroundWindow(hwnd());  // else the menu would not close on a click elsewhere
   POINT at{};
   ::GetCursorPos(&at);
@@ -77,16 +77,16 @@ void CTollane3Dlg::ShowTrayMenu() {
   RunMenuCommand(MenuKind::kTray, id);
 }
 
-void CTollane3Dlg::RunMenuCommand(MenuKind kind, int id) {
+void HallWindow::RunMenuCommand(MenuKind kind, int id) {
   switch (CommandFromId(kind, id)) {
     case MenuCommand::kRefresh:
-      ::PostMessageW(hwnd(), WM_KEYDOWN, VK_F5, kSyntheticMarker);
+      ::PostMessageW(hwnd(), WM_KEYDOWN, VK_F5, protocol::kSyntheticMarker);
       break;
     case MenuCommand::kHideOrRestore:
       HideOrRestore();
       break;
     case MenuCommand::kSettings: {
-      CSettingDlg dialog(hwnd());
+      HotkeySettingsDialog dialog(hwnd());
       OpenSettingScope open(dialog);
       dialog.DoModal();
       break;
@@ -104,27 +104,27 @@ void CTollane3Dlg::RunMenuCommand(MenuKind kind, int id) {
   }
 }
 
-void CTollane3Dlg::OnTrayNotify(LPARAM lp) {
+void HallWindow::OnTrayNotify(LPARAM lp) {
   switch (DecideTrayNotify(lp)) {
     case TrayAction::kHideOrRestore: HideOrRestore(); break;
-    case TrayAction::kPostTrayMenu: ::PostMessageW(hwnd(), WM_HALL_TRAYMENU, 0, 0); break;
+    case TrayAction::kPostTrayMenu: ::PostMessageW(hwnd(), protocol::WM_HALL_TRAYMENU, 0, 0); break;
     case TrayAction::kNone: break;
   }
 }
 
-void CTollane3Dlg::HideOrRestore() {
+void HallWindow::HideOrRestore() {
   if (!::IsWindowVisible(hwnd())) {
     ::ShowWindow(hwnd(), SW_RESTORE);
     BringHallToFront();
     return;
   }
   ::ShowWindow(hwnd(), SW_HIDE);  // the game frames are its children and go with it
-  if (m_dlgAddAccount.hwnd()) ::ShowWindow(m_dlgAddAccount.hwnd(), SW_HIDE);
+  if (addAccountDialog_.hwnd()) ::ShowWindow(addAccountDialog_.hwnd(), SW_HIDE);
   // Unsaved changes of an open settings dialog are dropped, as with its cancel.
   if (g_pOpenSettingDlg && IsShownWindow(g_pOpenSettingDlg->hwnd())) g_pOpenSettingDlg->EndDialog(IDCANCEL);
 }
 
-void CTollane3Dlg::BringHallToFront() {
+void HallWindow::BringHallToFront() {
   // Another process owns the foreground: sharing its input state lets this
   // thread take the foreground from it.
   const DWORD self = ::GetCurrentThreadId();
@@ -136,11 +136,11 @@ void CTollane3Dlg::BringHallToFront() {
   if (attached) ::AttachThreadInput(self, front, FALSE);
 }
 
-void CTollane3Dlg::OnHookKey(int code, unsigned message, int vk, int heldModifiers) {
+void HallWindow::OnHookKey(int code, unsigned message, int vk, int heldModifiers) {
   const size_t tabs = tabs_ ? tabs_->model().Count() : 0;
-  switch (DecideHookKey(code, message, vk, heldModifiers, tabs, m_keyBoss, m_keySound)) {
+  switch (DecideHookKey(code, message, vk, heldModifiers, tabs, bossKey_, soundKey_)) {
     case HookAction::kHideOrRestore: HideOrRestore(); break;
-    case HookAction::kToggleMute: m_bMuted = !m_bMuted; break;  // the relay passes it on
+    case HookAction::kToggleMute: muted_ = !muted_; break;  // the relay passes it on
     case HookAction::kNone: break;
   }
 }

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/wide_win.h"
-#include "hall/hall_dlg_win.h"
-#include "hall/hall_messages.h"
-#include "hall/hotkey_win.h"
-#include "hall/setting_dlg_win.h"
+#include "hall/hall_window_win.h"
+#include "protocol/hall_messages.h"
+#include "protocol/hotkey_win.h"
+#include "hall/hotkey_settings_dialog_win.h"
 #include "hall/hall_testing_win.h"
 #include "windriver.h"
 
@@ -57,8 +57,8 @@ std::vector<std::wstring> ShownMenu(Open open, DWORD ms = 3000) {
 }
 
 std::vector<std::wstring> ExpectedItems(const std::wstring& last) {
-  const HotkeySetting boss = LoadBossKey();
-  return {L"刷新 (F5)", L"隐藏/恢复(" + AsWide(FormatHotkey(boss.vk, boss.modifiers)) + L")",
+  const protocol::HotkeySetting boss = protocol::LoadBossKey();
+  return {L"刷新 (F5)", L"隐藏/恢复(" + AsWide(protocol::FormatHotkey(boss.vk, boss.modifiers)) + L")",
           L"清除缓存", L"", L"更新", L"设置...", last};
 }
 
@@ -88,7 +88,7 @@ class HallMenuTest : public ::testing::Test {
     return nullptr;
   }
   void AddTab() {
-    ::SendMessageW(dlg_.hwnd(), WM_HALL_FRAMEREADY, reinterpret_cast<WPARAM>(game_), 0);
+    ::SendMessageW(dlg_.hwnd(), protocol::WM_HALL_FRAMEREADY, reinterpret_cast<WPARAM>(game_), 0);
     ASSERT_EQ(dlg_.tabs()->model().Count(), 1u);
     ASSERT_TRUE(Visible());
   }
@@ -101,7 +101,7 @@ class HallMenuTest : public ::testing::Test {
   static bool Within(const std::function<bool()>& done, DWORD ms = 3000) { return driver::WaitUntil(done, ms); }
   static void Settle() { driver::WaitUntil([] { return false; }, 300); }
 
-  CTollane3Dlg dlg_{BesideThisProgram(L"echo_window.exe")};
+  HallWindow dlg_{BesideThisProgram(L"echo_window.exe")};
   DWORD gamePid_ = 0;
   HWND game_ = nullptr;
 };
@@ -123,21 +123,21 @@ TEST_F(HallMenuTest, TheSystemMenuShowsItsItemsUnderTheButton) {
 TEST_F(HallMenuTest, ARightClickOnTheTrayIconShowsTheTrayMenu) {
   AddTab();
   const auto items =
-      ShownMenu([&] { ::PostMessageW(dlg_.hwnd(), WM_HALL_TRAYNOTIFY, 1, WM_RBUTTONUP); });
+      ShownMenu([&] { ::PostMessageW(dlg_.hwnd(), protocol::WM_HALL_TRAYNOTIFY, 1, WM_RBUTTONUP); });
   EXPECT_EQ(items, ExpectedItems(L"退出"));
   ASSERT_EQ(g_shownIds.size(), 7u);
   EXPECT_EQ(g_shownIds[6], 6u);
   // Other mouse messages on the icon show nothing.
-  EXPECT_TRUE(ShownMenu([&] { ::PostMessageW(dlg_.hwnd(), WM_HALL_TRAYNOTIFY, 1, WM_RBUTTONDOWN); }, 500).empty());
+  EXPECT_TRUE(ShownMenu([&] { ::PostMessageW(dlg_.hwnd(), protocol::WM_HALL_TRAYNOTIFY, 1, WM_RBUTTONDOWN); }, 500).empty());
 }
 
 TEST_F(HallMenuTest, TheHideButtonAndATrayLeftClickHideAndRestore) {
   AddTab();
   Click(IDC_HALL_HIDE);
   EXPECT_FALSE(Visible());
-  ::SendMessageW(dlg_.hwnd(), WM_HALL_TRAYNOTIFY, 1, WM_LBUTTONDOWN);
+  ::SendMessageW(dlg_.hwnd(), protocol::WM_HALL_TRAYNOTIFY, 1, WM_LBUTTONDOWN);
   EXPECT_FALSE(Visible());
-  ::SendMessageW(dlg_.hwnd(), WM_HALL_TRAYNOTIFY, 1, WM_LBUTTONUP);
+  ::SendMessageW(dlg_.hwnd(), protocol::WM_HALL_TRAYNOTIFY, 1, WM_LBUTTONUP);
   EXPECT_TRUE(Visible());
   EXPECT_FALSE(::IsIconic(dlg_.hwnd()));
   Click(IDC_HALL_HIDE);
@@ -148,11 +148,11 @@ TEST_F(HallMenuTest, TheHideButtonAndATrayLeftClickHideAndRestore) {
 
 TEST_F(HallMenuTest, TheSoundButtonTogglesTheMuteState) {
   AddTab();
-  EXPECT_FALSE(dlg_.m_bMuted);
+  EXPECT_FALSE(dlg_.muted_);
   Click(IDC_HALL_SOUND);
-  EXPECT_TRUE(dlg_.m_bMuted);
+  EXPECT_TRUE(dlg_.muted_);
   Click(IDC_HALL_SOUND);
-  EXPECT_FALSE(dlg_.m_bMuted);
+  EXPECT_FALSE(dlg_.muted_);
 }
 
 TEST_F(HallMenuTest, MenuCommandsRefreshHideAndQuit) {
@@ -163,7 +163,7 @@ TEST_F(HallMenuTest, MenuCommandsRefreshHideAndQuit) {
   dlg_.RunMenuCommand(MenuKind::kSystem, 1);
   ASSERT_TRUE(::PeekMessageW(&m, dlg_.hwnd(), WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
   EXPECT_EQ(m.wParam, WPARAM(VK_F5));
-  EXPECT_EQ(m.lParam, kSyntheticMarker);
+  EXPECT_EQ(m.lParam, protocol::kSyntheticMarker);
 
   dlg_.RunMenuCommand(MenuKind::kTray, 2);
   EXPECT_FALSE(Visible());
@@ -216,7 +216,7 @@ TEST_F(HallMenuTest, ClearingTheCacheTellsThePlayerAtOnce) {
 }
 
 // Hides the hall from inside the settings dialog's loop, as the boss key does.
-CTollane3Dlg* g_hideTarget = nullptr;
+HallWindow* g_hideTarget = nullptr;
 bool g_sawOpenDialog = false;
 void CALLBACK HideTimer(HWND, UINT, UINT_PTR id, DWORD) {
   if (!g_pOpenSettingDlg || !g_pOpenSettingDlg->hwnd() || !::IsWindowVisible(g_pOpenSettingDlg->hwnd())) return;
@@ -263,7 +263,7 @@ bool SendKeyFromOtherThread(const driver::KeyChord& chord) {
 }
 
 TEST_F(HallMenuTest, TheBossKeyHidesAndRestoresOnceThereIsATab) {
-  const HotkeySetting boss = LoadBossKey();
+  const protocol::HotkeySetting boss = protocol::LoadBossKey();
   ASSERT_GT(boss.vk, 0);
   const driver::KeyChord chord{WORD(boss.vk), boss.modifiers};
   ::ShowWindow(dlg_.hwnd(), SW_SHOW);
@@ -278,22 +278,22 @@ TEST_F(HallMenuTest, TheBossKeyHidesAndRestoresOnceThereIsATab) {
 }
 
 TEST_F(HallMenuTest, TheSoundKeyTogglesTheMuteState) {
-  const HotkeySetting sound = LoadSoundKey();
+  const protocol::HotkeySetting sound = protocol::LoadSoundKey();
   ASSERT_GT(sound.vk, 0);
   const driver::KeyChord chord{WORD(sound.vk), sound.modifiers};
   ASSERT_TRUE(SendKeyFromOtherThread(chord));
   Settle();
-  EXPECT_FALSE(dlg_.m_bMuted) << "the sound key acted before the first tab";
+  EXPECT_FALSE(dlg_.muted_) << "the sound key acted before the first tab";
   AddTab();
   ASSERT_TRUE(SendKeyFromOtherThread(chord));
-  EXPECT_TRUE(Within([&] { return dlg_.m_bMuted; }));
+  EXPECT_TRUE(Within([&] { return dlg_.muted_; }));
   ASSERT_TRUE(SendKeyFromOtherThread(chord));
-  EXPECT_TRUE(Within([&] { return !dlg_.m_bMuted; }));
+  EXPECT_TRUE(Within([&] { return !dlg_.muted_; }));
   // The key alone, without its modifiers, is another combination.
   if (sound.modifiers != 0) {
     ASSERT_TRUE(SendKeyFromOtherThread({WORD(sound.vk), 0}));
     Settle();
-    EXPECT_FALSE(dlg_.m_bMuted);
+    EXPECT_FALSE(dlg_.muted_);
   }
 }
 

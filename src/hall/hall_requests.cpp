@@ -1,8 +1,6 @@
 #include "hall/hall_requests.h"
 
-#include <cstring>
-
-#include "hall/hall_messages.h"
+#include "protocol/hall_messages.h"
 
 namespace verev::hall {
 
@@ -16,21 +14,12 @@ constexpr std::uintptr_t kCtrlD = 4;
 constexpr std::uint32_t kCtrlDKeyData = 0x0020;  // scan code 0x20, no flags
 }  // namespace
 
-std::optional<u16> RecordFromCopyData(const void* data, std::size_t bytes) {
-  if (!data) return std::nullopt;
-  const std::size_t units = bytes / sizeof(char16_t);
-  u16 record(units, u'\0');
-  std::memcpy(record.data(), data, units * sizeof(char16_t));  // the block need not be aligned
-  record.resize(record.find(u'\0') == u16::npos ? units : record.find(u'\0'));
-  return record;
-}
-
 u16 CloseAccountPrompt(u16view record) {
   return u"确定要退出账号：" + u16(record) + u" ?";
 }
 
 SysCloseAction DecideSysClose(std::intptr_t lParam, size_t tabs) {
-  if (lParam == kSyntheticMarker)
+  if (lParam == protocol::kSyntheticMarker)
     // An abandoned login is never the player's close request, whatever the
     // hall knows about pending processes, so it never asks to quit.
     return tabs == 0 ? SysCloseAction::kShutdown : SysCloseAction::kIgnore;
@@ -40,7 +29,7 @@ SysCloseAction DecideSysClose(std::intptr_t lParam, size_t tabs) {
 
 NewLoginAction DecideNewLogin(std::uintptr_t wParam, size_t tabs) {
   if (wParam == 1)
-    return tabs < static_cast<size_t>(kMaxTabs) ? NewLoginAction::kStartTab : NewLoginAction::kTooManyTabs;
+    return tabs < static_cast<size_t>(protocol::kMaxTabs) ? NewLoginAction::kStartTab : NewLoginAction::kTooManyTabs;
   if (wParam == 0) return NewLoginAction::kNewHall;
   return NewLoginAction::kNone;
 }
@@ -55,10 +44,10 @@ bool IsForwardedKey(unsigned message, std::uintptr_t wParam, std::intptr_t lPara
 }
 
 bool IsSwitchKeyMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
-                        const HotkeySetting& switchKey, int heldModifiers) {
+                        const protocol::HotkeySetting& switchKey, int heldModifiers) {
   if (message != kWmKeyDown && message != kWmSysKeyDown) return false;
-  if (lParam == kSyntheticMarker || wParam > kMaxKeyCode) return false;
-  return HotkeyMatches(switchKey, static_cast<int>(wParam), heldModifiers);
+  if (lParam == protocol::kSyntheticMarker || wParam > kMaxKeyCode) return false;
+  return protocol::HotkeyMatches(switchKey, static_cast<int>(wParam), heldModifiers);
 }
 
 }  // namespace verev::hall

@@ -8,19 +8,12 @@
 #include <optional>
 
 #include "base/text.h"
-#include "hall/hotkey.h"
+#include "protocol/hotkey.h"
 
 namespace verev::hall {
 
-inline constexpr char16_t kHallCaption[] = u"Vintro - Caldrevan";
 inline constexpr char16_t kQuitPrompt[] = u"窗口即将关闭，确定要退出游戏？";
 inline constexpr char16_t kTabLimitText[] = u"当前窗体只支持3个游戏页";
-
-// The account record carried by WM_COPYDATA: UTF-16 units up to the first NUL,
-// but never past the cbData bytes the sender declared, so a record without its
-// terminator cannot make the hall read beyond the copied block. Nothing when
-// there is no data at all.
-std::optional<u16> RecordFromCopyData(const void* data, std::size_t bytes);
 
 // "Log out this account?" for tab closing, naming the tab's record.
 u16 CloseAccountPrompt(u16view record);
@@ -47,6 +40,6 @@ bool IsForwardedKey(unsigned message, std::uintptr_t wParam, std::intptr_t lPara
 // message carrying the synthetic marker was made by the system, not typed, and
 // never switches.
 bool IsSwitchKeyMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
-                        const HotkeySetting& switchKey, int heldModifiers);
+                        const protocol::HotkeySetting& switchKey, int heldModifiers);
 
 }  // namespace verev::hall

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "hall/hall_messages.h"
+#include "protocol/hall_messages.h"
 
 namespace verev::hall {
 namespace {
@@ -72,10 +72,10 @@ TEST(HallRequests, PromptsAndMessageNumbers) {
   EXPECT_EQ(CloseAccountPrompt(u"3服-一区-alice"), u"确定要退出账号：3服-一区-alice ?");
   EXPECT_EQ(u16(kQuitPrompt), u"窗口即将关闭，确定要退出游戏？");
   EXPECT_EQ(u16(kTabLimitText), u"当前窗体只支持3个游戏页");
-  EXPECT_EQ(WM_HALL_TRAYNOTIFY, 0x401u);
-  EXPECT_EQ(WM_HALL_FRAMEREADY, 0x402u);
-  EXPECT_EQ(WM_GAME_MUTE, 0x405u);
-  EXPECT_EQ(WM_GAME_RELOADKEYS, 0x407u);
+  EXPECT_EQ(protocol::WM_HALL_TRAYNOTIFY, 0x401u);
+  EXPECT_EQ(protocol::WM_HALL_FRAMEREADY, 0x402u);
+  EXPECT_EQ(protocol::WM_GAME_MUTE, 0x405u);
+  EXPECT_EQ(protocol::WM_GAME_RELOADKEYS, 0x407u);
 }
 
 }  // namespace
@@ -84,64 +84,37 @@ TEST(HallRequests, PromptsAndMessageNumbers) {
 namespace verev::hall {
 namespace {
 
-TEST(HallRequests, RecordFromCopyDataNeverReadsPastTheDeclaredSize) {
-  const char16_t block[] = u"3服-一区-alice\0tail";  // 11 units, NUL, 4 units, NUL
-  struct Case {
-    const char* name;
-    const void* data;
-    std::size_t bytes;
-    std::optional<u16> record;
-  };
-  const Case cases[] = {
-      {"terminated", block, sizeof(block), u16(u"3服-一区-alice")},
-      {"terminator exactly at the end", block, 12 * 2, u16(u"3服-一区-alice")},
-      {"no terminator within the block", block, 5 * 2, u16(u"3服-一区")},
-      {"odd byte count drops the half unit", block, 5 * 2 + 1, u16(u"3服-一区")},
-      {"empty block", block, 0, u16()},
-      {"one byte", block, 1, u16()},
-      {"no data", nullptr, 40, std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(RecordFromCopyData(c.data, c.bytes), c.record) << c.name;
-}
-
-TEST(HallRequests, RecordFromCopyDataAcceptsAnUnalignedBlock) {
-  alignas(4) unsigned char raw[16] = {};
-  const char16_t text[] = u"ab";
-  std::memcpy(raw + 1, text, sizeof(text));
-  EXPECT_EQ(RecordFromCopyData(raw + 1, sizeof(text)), std::optional<u16>(u"ab"));
-}
-
 TEST(HallRequests, SwitchKeyNeedsTheCodeAndExactlyTheHeldModifiers) {
   constexpr unsigned kKeyDown = 0x0100, kKeyUp = 0x0101, kChar = 0x0102, kSysKeyDown = 0x0104;
   constexpr std::uintptr_t kTab = 0x09, kF8 = 0x77;
-  const HotkeySetting ctrlTab{0x09, kModCtrl};
-  const HotkeySetting plainF8{0x77, 0};
-  const HotkeySetting off{0, 0};
-  const HotkeySetting notLoaded{};
+  const protocol::HotkeySetting ctrlTab{0x09, protocol::kModCtrl};
+  const protocol::HotkeySetting plainF8{0x77, 0};
+  const protocol::HotkeySetting off{0, 0};
+  const protocol::HotkeySetting notLoaded{};
   struct Case {
     const char* name;
     unsigned message;
     std::uintptr_t vk;
     std::intptr_t lParam;
-    HotkeySetting key;
+    protocol::HotkeySetting key;
     int held;
     bool switches;
   };
   const Case cases[] = {
-      {"Ctrl+Tab typed", kKeyDown, kTab, 0x000F0001, ctrlTab, kModCtrl, true},
-      {"as a system key", kSysKeyDown, kTab, 0x200F0001, ctrlTab, kModCtrl, true},
-      {"auto-repeat counts", kKeyDown, kTab, 0x400F0001, ctrlTab, kModCtrl, true},
+      {"Ctrl+Tab typed", kKeyDown, kTab, 0x000F0001, ctrlTab, protocol::kModCtrl, true},
+      {"as a system key", kSysKeyDown, kTab, 0x200F0001, ctrlTab, protocol::kModCtrl, true},
+      {"auto-repeat counts", kKeyDown, kTab, 0x400F0001, ctrlTab, protocol::kModCtrl, true},
       {"Tab alone", kKeyDown, kTab, 0x000F0001, ctrlTab, 0, false},
-      {"Ctrl+Shift+Tab is another chord", kKeyDown, kTab, 0x000F0001, ctrlTab, kModCtrl | kModShift, false},
-      {"another key", kKeyDown, kF8, 0x00420001, ctrlTab, kModCtrl, false},
-      {"key-up", kKeyUp, kTab, 0xC00F0001, ctrlTab, kModCtrl, false},
-      {"character", kChar, kTab, 0x000F0001, ctrlTab, kModCtrl, false},
-      {"marked as synthetic", kKeyDown, kTab, kSyntheticMarker, ctrlTab, kModCtrl, false},
+      {"Ctrl+Shift+Tab is another chord", kKeyDown, kTab, 0x000F0001, ctrlTab, protocol::kModCtrl | protocol::kModShift, false},
+      {"another key", kKeyDown, kF8, 0x00420001, ctrlTab, protocol::kModCtrl, false},
+      {"key-up", kKeyUp, kTab, 0xC00F0001, ctrlTab, protocol::kModCtrl, false},
+      {"character", kChar, kTab, 0x000F0001, ctrlTab, protocol::kModCtrl, false},
+      {"marked as synthetic", kKeyDown, kTab, protocol::kSyntheticMarker, ctrlTab, protocol::kModCtrl, false},
       {"key without modifiers", kKeyDown, kF8, 0x00420001, plainF8, 0, true},
-      {"key without modifiers, Alt held", kSysKeyDown, kF8, 0x20420001, plainF8, kModAlt, false},
+      {"key without modifiers, Alt held", kSysKeyDown, kF8, 0x20420001, plainF8, protocol::kModAlt, false},
       {"switched off", kKeyDown, 0, 0, off, 0, false},
-      {"not loaded yet", kKeyDown, kTab, 0, notLoaded, kModCtrl, false},
-      {"code out of range", kKeyDown, kTab + 0x10000, 0, ctrlTab, kModCtrl, false},
+      {"not loaded yet", kKeyDown, kTab, 0, notLoaded, protocol::kModCtrl, false},
+      {"code out of range", kKeyDown, kTab + 0x10000, 0, ctrlTab, protocol::kModCtrl, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(IsSwitchKeyMessage(c.message, c.vk, c.lParam, c.key, c.held), c.switches) << c.name;

@@ -1,6 +1,6 @@
 #include "hall/hall_tabs_win.h"
 
-#include "app/start_role.h"
+#include "protocol/start_role.h"
 #include "base/wide_win.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_requests.h"
@@ -51,7 +51,7 @@ bool HallTabs::StartTabProcess() {
 
 BOOL HallTabs::OnCopyData(WPARAM senderWindow, const COPYDATASTRUCT* data) {
   if (!data) return FALSE;
-  const auto record = RecordFromCopyData(data->lpData, data->cbData);
+  const auto record = protocol::DecodeAccountRecord(data->lpData, data->cbData);
   if (!record) return FALSE;
   const ProcessId sender = ProcessOfWindow(reinterpret_cast<HWND>(senderWindow));
   if (!model_.RegisterRecord(sender, *record)) return FALSE;

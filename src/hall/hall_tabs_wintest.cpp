@@ -2,6 +2,7 @@
 // window and closes on SC_CLOSE). The test plays the game side of the talk by
 // naming that process's window as the sender of each account record.
 #include "hall/hall_tabs_win.h"
+#include "protocol/account_record.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +55,10 @@ class HallTabsTest : public ::testing::Test {
   }
 
   BOOL SendRecord(HWND sender, const std::u16string& record) {
+    std::vector<std::uint8_t> bytes = protocol::AccountRecordBytes(record);
     COPYDATASTRUCT cds{};
-    cds.cbData = static_cast<DWORD>((record.size() + 1) * sizeof(char16_t));
-    cds.lpData = const_cast<char16_t*>(record.c_str());
+    cds.cbData = static_cast<DWORD>(bytes.size());
+    cds.lpData = bytes.data();
     return tabs_->OnCopyData(reinterpret_cast<WPARAM>(sender), &cds);
   }
 

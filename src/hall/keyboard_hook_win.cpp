@@ -1,9 +1,9 @@
 #include "hall/keyboard_hook_win.h"
 
-#include "fw/app_win.h"
-#include "hall/hall_dlg_win.h"
-#include "hall/hook_rules.h"
-#include "hall/hotkey_win.h"
+#include "fw/message_loop_win.h"
+#include "hall/hall_window_win.h"
+#include "hall/keyboard_hook.h"
+#include "protocol/hotkey_win.h"
 
 namespace verev::hall {
 
@@ -24,7 +24,7 @@ LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wp, LPARAM lp) noexcept {
     const auto message = static_cast<unsigned>(wp);
     const int vk = static_cast<int>(event->vkCode);
     g_modifiers.OnKey(message, vk);
-    if (g_pHallDlg) g_pHallDlg->OnHookKey(code, message, vk, g_modifiers.Held(HeldModifiers()));
+    if (g_pHallDlg) g_pHallDlg->OnHookKey(code, message, vk, g_modifiers.Held(protocol::HeldModifiers()));
   }
   // Never swallowed: the focused window gets the key as well.
   return ::CallNextHookEx(g_hKeyboardHook.get(), code, wp, lp);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "login/login_layout.h"
+#include "login/login_window.h"
 #include "skin/gdiplus_win.h"
 
 namespace verev::login {

@@ -1,6 +1,6 @@
 #include "login/login_actions_win.h"
 
-#include "app/platform_win.h"
+#include "net/platform_config_win.h"
 #include "app/process_values_win.h"
 #include "base/wide_win.h"
 #include "fw/handles_win.h"
@@ -20,16 +20,6 @@ LoginContext ProcessLoginContext() {
   context.qqCallbackUrl = AsWide(QqCallbackUrl(platform.callbackHost));
   context.gamePageUrl = &g_strGamePageUrl;
   return context;
-}
-
-bool SendAccountRecord(HWND hall, HWND sender, const u16& record) {
-  if (!hall) return false;
-  COPYDATASTRUCT data{};
-  data.dwData = 0;
-  data.cbData = static_cast<DWORD>(RecordByteCount(record));
-  data.lpData = const_cast<char16_t*>(record.c_str());
-  return ::SendMessageW(hall, WM_COPYDATA, reinterpret_cast<WPARAM>(sender),
-                        reinterpret_cast<LPARAM>(&data)) != 0;
 }
 
 bool IsUserAccountControlOn() {

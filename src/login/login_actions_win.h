@@ -29,12 +29,7 @@ struct LoginContext {
 // The context of this process: the "/newgm" values and the platform addresses.
 LoginContext ProcessLoginContext();
 
-// Sends the account record (UTF-16 with its NUL, cbData = 2 * (units + 1)) by
-// WM_COPYDATA. wParam names `sender`, a window of this process, so that the
-// hall can tie the record to this process and give it back when the process
-// ends without a tab. True when the hall accepted it; false when it refused or
-// is gone.
-bool SendAccountRecord(HWND hall, HWND sender, const u16& record);
+
 
 // Windows 6 or later with "EnableLUA" = 1 under
 // HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Policies\System.

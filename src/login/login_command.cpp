@@ -1,5 +1,7 @@
 #include "login/login_command.h"
 
+#include "protocol/account_record.h"
+
 namespace verev {
 namespace {
 
@@ -97,7 +99,7 @@ LoadGameCommand CutLoadGame(u16view url) {
   return cmd;
 }
 
-u16 LoadGameCommand::Record() const { return server + kServerMark + middle + u"-" + account; }
+u16 LoadGameCommand::Record() const { return protocol::EncodeAccountRecord(server, middle, account); }
 
 u16 DuplicateLoginMessage(u16view account, u16view server) {
   return u"账号 " + u16(account) + u" 已在 " + u16(server) + u"服 登录，同一账号不能在一服重复登录";

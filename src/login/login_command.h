@@ -42,9 +42,6 @@ LoadGameCommand CutLoadGame(u16view url);
 // unchanged.
 u16 DecodeAccountField(u16view field);
 
-// WM_COPYDATA size of a record: its units and the terminating NUL, in bytes.
-inline size_t RecordByteCount(u16view record) { return 2 * (record.size() + 1); }
-
 // "账号 <account> 已在 <server>服 登录，同一账号不能在一服重复登录"
 u16 DuplicateLoginMessage(u16view account, u16view server);
 

@@ -1,4 +1,5 @@
 #include "login/login_command.h"
+#include "protocol/account_record.h"
 
 #include <gtest/gtest.h>
 
@@ -71,10 +72,10 @@ TEST(CutLoadGame, CutsTheAccountFieldIntoTheRecord) {
 TEST(CutLoadGame, RecordTextAndSize) {
   const LoadGameCommand example = CutLoadGame(u"app://loadgame|S12服-双线》二区-player7|http://g");
   EXPECT_EQ(example.Record(), u"12服-二区-player7");
-  EXPECT_EQ(RecordByteCount(example.Record()), 30u);
+  EXPECT_EQ(protocol::AccountRecordByteCount(example.Record()), 30u);
   const LoadGameCommand empty = CutLoadGame(u"app://loadgame");
   EXPECT_EQ(empty.Record(), u"服--");
-  EXPECT_EQ(RecordByteCount(empty.Record()), 8u);
+  EXPECT_EQ(protocol::AccountRecordByteCount(empty.Record()), 8u);
   EXPECT_EQ(CutLoadGame(u"app://loadgame|abc-def|x").Record(), u"服-bc-def");
 }
 

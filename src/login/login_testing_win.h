@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hall/hall_messages.h"
+#include "protocol/hall_messages.h"
 
 namespace verev::login::testing {
 
@@ -41,7 +41,7 @@ class FakeHall {
   HWND hwnd() const { return hwnd_; }
 
   std::vector<HallRecord> records;      // every WM_COPYDATA, accepted or not
-  std::vector<WPARAM> newLogins;        // WM_HALL_NEWLOGIN wParams
+  std::vector<WPARAM> newLogins;        // protocol::WM_HALL_NEWLOGIN wParams
   std::vector<std::pair<WPARAM, LPARAM>> sysCommands;
   std::set<std::u16string> held;
   std::vector<std::pair<UINT, WPARAM>> privateMessages;  // WM_USER + 1 to + 7
@@ -67,18 +67,18 @@ class FakeHall {
           self->records.push_back(r);
           return self->held.insert(r.text).second ? TRUE : FALSE;
         }
-        case hall::WM_HALL_NEWLOGIN:
+        case protocol::WM_HALL_NEWLOGIN:
           self->newLogins.push_back(wp);
           self->privateMessages.emplace_back(msg, wp);
           return 0;
         case WM_SYSCOMMAND:
-          if (lp == hall::kSyntheticMarker) {
+          if (lp == protocol::kSyntheticMarker) {
             self->sysCommands.emplace_back(wp, lp);
             return 0;
           }
           break;
         default:
-          if (msg > hall::kWmUser && msg <= hall::WM_GAME_RELOADKEYS) {
+          if (msg > protocol::kWmUser && msg <= protocol::WM_GAME_RELOADKEYS) {
             self->privateMessages.emplace_back(msg, wp);
             return 0;
           }

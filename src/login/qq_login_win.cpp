@@ -3,8 +3,8 @@
 #include <wininet.h>
 
 #include "base/wide_win.h"
-#include "fw/app_win.h"
-#include "login/login_layout.h"
+#include "fw/message_loop_win.h"
+#include "login/login_window.h"
 #include "login/qq_login.h"
 #include "res/resource.h"
 #include "skin/skin_image_win.h"
@@ -39,25 +39,25 @@ bool DestroyDialogOwnedBy(HWND page) {
   return false;
 }
 
-// ---- CQQHtml -------------------------------------------------------------------
+// ---- QqAuthPage -------------------------------------------------------------------
 
-CQQHtml::CQQHtml() : browser::DHtmlDialog(IDD_LOGIN) {}
+QqAuthPage::QqAuthPage() : browser::HtmlPageDialog(IDD_LOGIN) {}
 
-CQQHtml::~CQQHtml() {
+QqAuthPage::~QqAuthPage() {
   if (hwnd()) ::DestroyWindow(hwnd());
 }
 
-void CQQHtml::SetAddresses(std::wstring start, std::wstring authorizePrefix, std::wstring callbackPrefix) {
-  m_strStart = std::move(start);
-  m_strAuthorize = std::move(authorizePrefix);
-  m_strCallback = std::move(callbackPrefix);
+void QqAuthPage::SetAddresses(std::wstring start, std::wstring authorizePrefix, std::wstring callbackPrefix) {
+  start_ = std::move(start);
+  authorize_ = std::move(authorizePrefix);
+  callback_ = std::move(callbackPrefix);
 }
 
-bool CQQHtml::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+bool QqAuthPage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   switch (msg) {
     case WM_SHOWWINDOW:
       result = DefaultProc(msg, wp, lp);
-      Navigate(m_strStart);
+      Navigate(start_);
       return true;
     case WM_TIMER:
       result = DefaultProc(msg, wp, lp);
@@ -66,83 +66,83 @@ bool CQQHtml::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     default:
       break;
   }
-  return browser::DHtmlDialog::OnMessage(msg, wp, lp, result);
+  return browser::HtmlPageDialog::OnMessage(msg, wp, lp, result);
 }
 
-void CQQHtml::OnBeforeNavigate2(IDispatch*, const std::wstring& url, bool& cancel) {
-  if (BlockAuthorizeNavigation(AsU16(url), AsU16(m_strAuthorize), ::IsWindowVisible(hwnd()) != FALSE))
+void QqAuthPage::OnBeforeNavigate2(IDispatch*, const std::wstring& url, bool& cancel) {
+  if (BlockAuthorizeNavigation(AsU16(url), AsU16(authorize_), ::IsWindowVisible(hwnd()) != FALSE))
     cancel = true;
 }
 
-void CQQHtml::OnNavigateComplete(IDispatch* frame, const std::wstring& url) {
-  if (BeginsWith(AsU16(url), AsU16(m_strCallback)) && HasLoginCookie(AsU16(CookiesOf(url)))) {
+void QqAuthPage::OnNavigateComplete(IDispatch* frame, const std::wstring& url) {
+  if (BeginsWith(AsU16(url), AsU16(callback_)) && HasLoginCookie(AsU16(CookiesOf(url)))) {
     Complete();  // the framework's step is skipped for this navigation
     return;
   }
-  browser::DHtmlDialog::OnNavigateComplete(frame, url);
+  browser::HtmlPageDialog::OnNavigateComplete(frame, url);
 }
 
-void CQQHtml::Complete() {
+void QqAuthPage::Complete() {
   ::PostMessageW(hwnd(), WM_CLOSE, 0, 0);
   if (auto* frame = dynamic_cast<fw::Dialog*>(fw::Window::FromHandle(::GetParent(hwnd()))))
     frame->EndDialog(2);
-  m_dwHuntStart = ::GetTickCount();
-  m_bHunting = ::SetTimer(hwnd(), kDialogHuntTimer, kDialogHuntPeriodMs, nullptr) != 0;
+  huntStartTick_ = ::GetTickCount();
+  hunting_ = ::SetTimer(hwnd(), kDialogHuntTimer, kDialogHuntPeriodMs, nullptr) != 0;
 }
 
-void CQQHtml::OnHuntTimer(UINT_PTR id) {
-  if (DestroyDialogOwnedBy(hwnd()) || DialogHuntExpired(m_dwHuntStart, ::GetTickCount())) {
+void QqAuthPage::OnHuntTimer(UINT_PTR id) {
+  if (DestroyDialogOwnedBy(hwnd()) || DialogHuntExpired(huntStartTick_, ::GetTickCount())) {
     ::KillTimer(hwnd(), id);
-    if (id == kDialogHuntTimer) m_bHunting = false;
+    if (id == kDialogHuntTimer) hunting_ = false;
   }
 }
 
-bool CQQHtml::PreTranslateMessage(MSG& msg) {
+bool QqAuthPage::PreTranslateMessage(MSG& msg) {
   if (IsSwallowedKey(msg)) return true;
-  return browser::DHtmlDialog::PreTranslateMessage(msg);
+  return browser::HtmlPageDialog::PreTranslateMessage(msg);
 }
 
-// ---- CQQLogin ------------------------------------------------------------------
+// ---- QqLoginWindow ------------------------------------------------------------------
 
-CQQLogin::CQQLogin() : skin::CDlgEx(IDD_LOGIN) {}
+QqLoginWindow::QqLoginWindow() : skin::SkinnedDialog(IDD_LOGIN) {}
 
-CQQLogin::~CQQLogin() {
+QqLoginWindow::~QqLoginWindow() {
   // The page is owned by the frame: it goes first, while its object is alive.
-  m_page.DestroyWindow();
+  page_.DestroyWindow();
   if (hwnd()) ::DestroyWindow(hwnd());
 }
 
-BOOL CQQLogin::OnInitDialog() {
-  CDlgEx::OnInitDialog();
+BOOL QqLoginWindow::OnInitDialog() {
+  SkinnedDialog::OnInitDialog();
   SetTitleText(AsWide(kQqTitle).c_str());
-  m_nTitleHeight = kQqTitleHeight;
-  m_nBorder = kQqBorder;
-  m_nBtnRight = 0;
-  m_nBtnTop = 0;
-  m_nBtnGap = 0;
-  m_bmpClose = skin::LoadSkinBitmap(fw::Instance(), IDP_BTN_CLOSE);
-  SetSkin(m_bmpClose.get(), nullptr, skin::LoadSkinBitmap(fw::Instance(), IDP_FRAME_DARK), false, true, {}, {});
+  titleHeight_ = kQqTitleHeight;
+  border_ = kQqBorder;
+  buttonRight_ = 0;
+  buttonTop_ = 0;
+  buttonGap_ = 0;
+  closeBitmap_ = skin::LoadSkinBitmap(fw::Instance(), IDP_BTN_CLOSE);
+  SetSkin(closeBitmap_.get(), nullptr, skin::LoadSkinBitmap(fw::Instance(), IDP_FRAME_DARK), false, true, {}, {});
   ::SetWindowPos(hwnd(), nullptr, 0, 0, kQqFrameWidth, kQqFrameHeight, SWP_NOMOVE | SWP_NOZORDER);
   return TRUE;
 }
 
-void CQQLogin::PlacePage() {
-  if (!m_page.hwnd()) return;
+void QqLoginWindow::PlacePage() {
+  if (!page_.hwnd()) return;
   RECT r{};
   ::GetWindowRect(hwnd(), &r);
   const Box page = QqPageBox({r.left, r.top, r.right - r.left, r.bottom - r.top});
-  ::MoveWindow(m_page.hwnd(), page.x, page.y, page.w, page.h, TRUE);
+  ::MoveWindow(page_.hwnd(), page.x, page.y, page.w, page.h, TRUE);
 }
 
-bool CQQLogin::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+bool QqLoginWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   switch (msg) {
     case WM_SHOWWINDOW:
       result = DefaultProc(msg, wp, lp);
-      if (!m_page.hwnd()) {
-        m_page.Create(hwnd());
+      if (!page_.hwnd()) {
+        page_.Create(hwnd());
         PlacePage();
       }
-      ::ShowWindow(m_page.hwnd(), wp ? SW_SHOW : SW_HIDE);
+      ::ShowWindow(page_.hwnd(), wp ? SW_SHOW : SW_HIDE);
       return true;
     case WM_WINDOWPOSCHANGED:
       result = DefaultProc(msg, wp, lp);
@@ -151,17 +151,17 @@ bool CQQLogin::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     default:
       break;
   }
-  return CDlgEx::OnMessage(msg, wp, lp, result);
+  return SkinnedDialog::OnMessage(msg, wp, lp, result);
 }
 
-void CQQLogin::OnCancel() {
-  m_page.DestroyWindow();
+void QqLoginWindow::OnCancel() {
+  page_.DestroyWindow();
   DestroyWindow();
 }
 
-bool CQQLogin::PreTranslateMessage(MSG& msg) {
+bool QqLoginWindow::PreTranslateMessage(MSG& msg) {
   if (IsSwallowedKey(msg)) return true;
-  return CDlgEx::PreTranslateMessage(msg);
+  return SkinnedDialog::PreTranslateMessage(msg);
 }
 
 }  // namespace verev::login

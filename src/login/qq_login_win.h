@@ -1,5 +1,5 @@
-// The QQ login window: a skinned frame (CQQLogin) with the authorisation pages
-// in a separate page window (CQQHtml) laid inside it. The login state is not
+// The QQ login window: a skinned frame (QqLoginWindow) with the authorisation pages
+// in a separate page window (QqAuthPage) laid inside it. The login state is not
 // handed back to anyone: the callback page leaves it in the cookie store that
 // every browser page of the process shares, so the window only has to notice
 // the end of the flow and get out of the way.
@@ -9,24 +9,24 @@
 
 #include <string>
 
-#include "browser/dhtml_dialog_win.h"
+#include "browser/html_page_dialog_win.h"
 #include "fw/dialog_win.h"
-#include "skin/dlg_ex_win.h"
+#include "skin/skinned_dialog_win.h"
 
 namespace verev::login {
 
 // The page window's timer that hunts for the callback page's message box.
 inline constexpr UINT_PTR kDialogHuntTimer = 1;
 
-class CQQHtml : public browser::DHtmlDialog {
+class QqAuthPage : public browser::HtmlPageDialog {
  public:
-  CQQHtml();
-  ~CQQHtml() override;
+  QqAuthPage();
+  ~QqAuthPage() override;
 
   void SetAddresses(std::wstring start, std::wstring authorizePrefix, std::wstring callbackPrefix);
-  const std::wstring& startAddress() const { return m_strStart; }
+  const std::wstring& startAddress() const { return start_; }
   // True while the completion timer runs.
-  bool hunting() const { return m_bHunting; }
+  bool hunting() const { return hunting_; }
 
   bool PreTranslateMessage(MSG& msg) override;
   void OnBeforeNavigate2(IDispatch* frame, const std::wstring& url, bool& cancel) override;
@@ -39,20 +39,20 @@ class CQQHtml : public browser::DHtmlDialog {
   void OnHuntTimer(UINT_PTR id);
   void Complete();
 
-  std::wstring m_strStart;
-  std::wstring m_strAuthorize;
-  std::wstring m_strCallback;
-  bool m_bHunting = false;
-  DWORD m_dwHuntStart = 0;
+  std::wstring start_;
+  std::wstring authorize_;
+  std::wstring callback_;
+  bool hunting_ = false;
+  DWORD huntStartTick_ = 0;
 };
 
-class CQQLogin : public skin::CDlgEx {
+class QqLoginWindow : public skin::SkinnedDialog {
  public:
-  CQQLogin();
-  ~CQQLogin() override;
+  QqLoginWindow();
+  ~QqLoginWindow() override;
 
-  CQQHtml& page() { return m_page; }
-  fw::UniqueBitmap& closeStrip() { return m_bmpClose; }
+  QqAuthPage& page() { return page_; }
+  fw::UniqueBitmap& closeStrip() { return closeBitmap_; }
   bool PreTranslateMessage(MSG& msg) override;
 
  protected:
@@ -63,8 +63,8 @@ class CQQLogin : public skin::CDlgEx {
  private:
   void PlacePage();
 
-  CQQHtml m_page;
-  fw::UniqueBitmap m_bmpClose;  // the close strip stays ours (SetSkin copies it)
+  QqAuthPage page_;
+  fw::UniqueBitmap closeBitmap_;  // the close strip stays ours (SetSkin copies it)
 };
 
 // The hunt: destroys the first top-level dialog box owned by `page`; true when

@@ -1,7 +1,7 @@
 // The QQ login window under Wine. Navigations never complete there, so the
 // completion is driven by calling the page's completion event with the callback
 // address after putting the cookie into the process's cookie store.
-#include "browser/browser_test_support_win.h"
+#include "browser/browser_testing_win.h"
 
 #include <gtest/gtest.h>
 #include <wininet.h>
@@ -44,7 +44,7 @@ class QqLoginTest : public ::testing::Test {
   LocalListener listener_;
   std::wstring authorize_;
   std::wstring callback_;
-  CQQLogin qq_;
+  QqLoginWindow qq_;
   HWND page_ = nullptr;
 };
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/app_win.h"
-#include "app/platform_win.h"
+#include "net/platform_config_win.h"
 #include "base/wide_win.h"
 #include "fw/handles_win.h"
 
@@ -167,25 +167,25 @@ DWORD WINAPI PingThread(void* parameter) {
 }  // namespace
 
 void DownloadContext::Cancel() {
-  m_bCancelled.store(true);
-  std::lock_guard lock(m_mutex);
-  if (m_hRequest) {
-    ::InternetCloseHandle(m_hRequest);
-    m_hRequest = nullptr;
+  cancelled_.store(true);
+  std::lock_guard lock(mutex_);
+  if (request_) {
+    ::InternetCloseHandle(request_);
+    request_ = nullptr;
   }
 }
 
 bool DownloadContext::AttachRequest(HINTERNET request) {
-  std::lock_guard lock(m_mutex);
-  if (m_bCancelled.load()) return false;
-  m_hRequest = request;
+  std::lock_guard lock(mutex_);
+  if (cancelled_.load()) return false;
+  request_ = request;
   return true;
 }
 
 bool DownloadContext::DetachRequest(HINTERNET request) {
-  std::lock_guard lock(m_mutex);
-  if (m_hRequest != request) return false;
-  m_hRequest = nullptr;
+  std::lock_guard lock(mutex_);
+  if (request_ != request) return false;
+  request_ = nullptr;
   return true;
 }
 
@@ -217,7 +217,7 @@ void StartPing(std::wstring_view url, HANDLE argTaken, HANDLE pingDone) {
   }
 }
 
-void StartPing(std::wstring_view url) { StartPing(url, TheApp().m_hArgTaken, TheApp().m_hPingDone); }
+void StartPing(std::wstring_view url) { StartPing(url, TheApp().argTaken_, TheApp().pingDone_); }
 
 bool HttpDownloadToFile(const DownloadRequest& r) {
   if (r.context) r.context->SetSucceeded(false);

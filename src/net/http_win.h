@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "base/text.h"
-#include "net/http_logic.h"
+#include "net/http.h"
 
 namespace verev::net {
 
@@ -31,20 +31,20 @@ class DownloadContext {
 
   // Any thread, any number of times.
   void Cancel();
-  bool Cancelled() const { return m_bCancelled.load(); }
+  bool Cancelled() const { return cancelled_.load(); }
   // True only after a download that ended complete; reset when the next begins.
-  bool Succeeded() const { return m_bSuccess.load(); }
+  bool Succeeded() const { return success_.load(); }
 
   // For the download itself.
   bool AttachRequest(HINTERNET request);   // false when already cancelled
   bool DetachRequest(HINTERNET request);   // false when Cancel closed it already
-  void SetSucceeded(bool succeeded) { m_bSuccess.store(succeeded); }
+  void SetSucceeded(bool succeeded) { success_.store(succeeded); }
 
  private:
-  std::mutex m_mutex;
-  HINTERNET m_hRequest = nullptr;
-  std::atomic<bool> m_bCancelled{false};
-  std::atomic<bool> m_bSuccess{false};
+  std::mutex mutex_;
+  HINTERNET request_ = nullptr;
+  std::atomic<bool> cancelled_{false};
+  std::atomic<bool> success_{false};
 };
 
 struct DownloadRequest {

@@ -338,13 +338,13 @@ TEST_F(NetHttp, PingThatCannotBeSentStillSignalsDone) {
 
 TEST_F(NetHttp, PingWithoutEventsUsesTheApplicationObjects) {
   PingEvents e;
-  CTollane3App& app = TheApp();
-  const HANDLE savedTaken = app.m_hArgTaken, savedDone = app.m_hPingDone;
-  app.m_hArgTaken = e.taken();
-  app.m_hPingDone = e.done();
+  App& app = TheApp();
+  const HANDLE savedTaken = app.argTaken_, savedDone = app.pingDone_;
+  app.argTaken_ = e.taken();
+  app.pingDone_ = e.done();
   StartPing(Url(L"/active.htm?tag=websina&ver=3.0.0.1&count=3"));
-  app.m_hArgTaken = savedTaken;
-  app.m_hPingDone = savedDone;
+  app.argTaken_ = savedTaken;
+  app.pingDone_ = savedDone;
   EXPECT_FALSE(e.Signalled(e.taken()));
   EXPECT_TRUE(e.Signalled(e.done(), 10000));
   EXPECT_EQ(control_->WaitForRequests("/active.htm", 1, 5000), 1);

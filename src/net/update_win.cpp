@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/app_win.h"
-#include "app/platform_win.h"
-#include "app/process_win.h"
+#include "net/platform_config_win.h"
+#include "fw/process_win.h"
 #include "base/build_config.h"
 #include "fw/handles_win.h"
 #include "net/http_win.h"
@@ -136,14 +136,14 @@ int CheckForUpdate(bool forced) {
   setup.configUrl = AsWide(Platform().UpdateConfigUrl());
   setup.configPath = PathInExeFolder(AsWide(kUpdateConfigFile));
   setup.exePath = ExePath();
-  return CheckForUpdateWith(setup, TheApp().m_strUpdateAddress);
+  return CheckForUpdateWith(setup, TheApp().updateAddress_);
 }
 
 bool FetchUpdateConfig(std::string& versionKey) {
   const std::optional<UpdateConfig> config =
       FetchUpdateConfigFrom(AsWide(Platform().UpdateConfigUrl()), PathInExeFolder(AsWide(kUpdateConfigFile)));
   if (!config) return false;
-  TheApp().m_strUpdateAddress = config->updateAddress;
+  TheApp().updateAddress_ = config->updateAddress;
   versionKey = config->versionKey;
   return true;
 }

@@ -1,6 +1,6 @@
 // The update check on Windows: the digest of the running executable, the update
 // state in the registry, and the update configuration fetched from the update
-// server. The decisions themselves are in update_logic.h.
+// server. The decisions themselves are in update.h.
 #pragma once
 
 #include <windows.h>
@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "app/start_role.h"
+#include "protocol/start_role.h"
 #include "base/wide_win.h"
-#include "net/update_logic.h"
+#include "net/update.h"
 
 namespace verev::net {
 

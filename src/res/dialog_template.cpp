@@ -49,7 +49,7 @@ class Cursor {
     const std::uint16_t first = U16();
     if (!ok_ || first == 0) return n;
     if (first == kOrdinalMarker) {
-      n.is_ordinal = true;
+      n.isOrdinal = true;
       n.ordinal = U16();
       return n;
     }
@@ -96,25 +96,25 @@ void ReadRect(Cursor& c, std::int16_t& x, std::int16_t& y, std::int16_t& cx, std
 
 // Both formats end an item with its class, its text and a counted block of
 // creation data (the count word itself is not part of the count).
-void ReadItemTail(Cursor& c, DialogItem& item) {
-  item.window_class = c.NameOrId();
+void ReadItemTail(Cursor& c, TemplateItem& item) {
+  item.windowClass = c.NameOrId();
   item.text = c.NameOrId();
   const std::uint16_t extra = c.U16();
-  item.creation_data = c.Bytes(extra);
+  item.creationData = c.Bytes(extra);
 }
 
-DialogItem ReadItem(Cursor& c, bool extended) {
-  DialogItem item;
+TemplateItem ReadItem(Cursor& c, bool extended) {
+  TemplateItem item;
   c.AlignTo4();
   if (extended) {
-    item.help_id = c.U32();
-    item.ex_style = c.U32();
+    item.helpId = c.U32();
+    item.exStyle = c.U32();
     item.style = c.U32();
     ReadRect(c, item.x, item.y, item.cx, item.cy);
     item.id = c.U32();
   } else {
     item.style = c.U32();
-    item.ex_style = c.U32();
+    item.exStyle = c.U32();
     ReadRect(c, item.x, item.y, item.cx, item.cy);
     item.id = c.U16();
   }
@@ -124,16 +124,16 @@ DialogItem ReadItem(Cursor& c, bool extended) {
 
 }  // namespace
 
-const DialogItem* DialogTemplate::FindItem(std::uint32_t id) const {
+const TemplateItem* DialogTemplate::FindItem(std::uint32_t id) const {
   for (const auto& item : items) {
     if (item.id == id) return &item;
   }
   return nullptr;
 }
 
-u16 ItemClassName(const DialogItem& item) {
-  if (!item.window_class.is_ordinal) return item.window_class.name;
-  switch (item.window_class.ordinal) {
+u16 ItemClassName(const TemplateItem& item) {
+  if (!item.windowClass.isOrdinal) return item.windowClass.name;
+  switch (item.windowClass.ordinal) {
     case 0x80: return u"Button";
     case 0x81: return u"Edit";
     case 0x82: return u"Static";
@@ -153,27 +153,27 @@ std::optional<DialogTemplate> ParseDialogTemplate(std::span<const std::uint8_t> 
   if (bytes.size() >= 4 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0xFF && bytes[3] == 0xFF) {
     t.extended = true;
     c.U32();
-    t.help_id = c.U32();
-    t.ex_style = c.U32();
+    t.helpId = c.U32();
+    t.exStyle = c.U32();
     t.style = c.U32();
   } else {
     t.style = c.U32();
-    t.ex_style = c.U32();
+    t.exStyle = c.U32();
   }
   count = c.U16();
   ReadRect(c, t.x, t.y, t.cx, t.cy);
   t.menu = c.NameOrId();
-  t.window_class = c.NameOrId();
+  t.windowClass = c.NameOrId();
   t.title = c.String();
   if (t.style & kDsSetFont) {
-    t.has_font = true;
-    t.font_points = c.U16();
+    t.hasFont = true;
+    t.fontPoints = c.U16();
     if (t.extended) {
-      t.font_weight = c.U16();
-      t.font_italic = c.U8() != 0;
-      t.font_charset = c.U8();
+      t.fontWeight = c.U16();
+      t.fontItalic = c.U8() != 0;
+      t.fontCharset = c.U8();
     }
-    t.font_face = c.String();
+    t.fontFace = c.String();
   }
   if (!c.ok()) return std::nullopt;
   t.items.reserve(count);

@@ -65,55 +65,55 @@ TEST(DialogTemplate, ReadsAPlainTemplate) {
   ASSERT_TRUE(t.has_value());
   EXPECT_FALSE(t->extended);
   EXPECT_EQ(t->style, 0x80000040u);
-  EXPECT_EQ(t->ex_style, 0u);
+  EXPECT_EQ(t->exStyle, 0u);
   EXPECT_EQ(t->x, 1);
   EXPECT_EQ(t->y, 2);
   EXPECT_EQ(t->cx, 100);
   EXPECT_EQ(t->cy, 50);
   EXPECT_TRUE(t->menu.empty());
-  EXPECT_TRUE(t->window_class.empty());
+  EXPECT_TRUE(t->windowClass.empty());
   EXPECT_EQ(t->title, u"Hi");
-  EXPECT_TRUE(t->has_font);
-  EXPECT_EQ(t->font_points, 8);
-  EXPECT_EQ(t->font_face, u"A");
+  EXPECT_TRUE(t->hasFont);
+  EXPECT_EQ(t->fontPoints, 8);
+  EXPECT_EQ(t->fontFace, u"A");
   ASSERT_EQ(t->items.size(), 2u);
 
-  const DialogItem& button = t->items[0];
+  const TemplateItem& button = t->items[0];
   EXPECT_EQ(button.style, 0x50010000u);
   EXPECT_EQ(button.id, 1u);
   EXPECT_EQ(ItemClassName(button), u"Button");
   EXPECT_EQ(button.text.name, u"OK");
   EXPECT_EQ(button.x, 7);
   EXPECT_EQ(button.cy, 14);
-  EXPECT_TRUE(button.creation_data.empty());
+  EXPECT_TRUE(button.creationData.empty());
 
-  const DialogItem& icon = t->items[1];
-  EXPECT_EQ(icon.ex_style, 0x20u);
+  const TemplateItem& icon = t->items[1];
+  EXPECT_EQ(icon.exStyle, 0x20u);
   EXPECT_EQ(icon.x, -3);
   EXPECT_EQ(icon.id, 0xFFFFu);
   EXPECT_EQ(ItemClassName(icon), u"Static");
-  EXPECT_TRUE(icon.text.is_ordinal);
+  EXPECT_TRUE(icon.text.isOrdinal);
   EXPECT_EQ(icon.text.ordinal, 155);
-  EXPECT_EQ(icon.creation_data, (std::vector<std::uint8_t>{0xAA, 0xBB}));
+  EXPECT_EQ(icon.creationData, (std::vector<std::uint8_t>{0xAA, 0xBB}));
 }
 
 TEST(DialogTemplate, ReadsAnExtendedTemplate) {
   const auto t = ParseDialogTemplate(kExtended);
   ASSERT_TRUE(t.has_value());
   EXPECT_TRUE(t->extended);
-  EXPECT_EQ(t->help_id, 7u);
-  EXPECT_EQ(t->ex_style, 0x40000u);
+  EXPECT_EQ(t->helpId, 7u);
+  EXPECT_EQ(t->exStyle, 0x40000u);
   EXPECT_EQ(t->style, 0x80080048u);
   EXPECT_EQ(t->cx, 389);
   EXPECT_EQ(t->cy, 246);
   EXPECT_EQ(t->title, u"");
-  EXPECT_EQ(t->font_points, 9);
-  EXPECT_EQ(t->font_weight, 400);
-  EXPECT_FALSE(t->font_italic);
-  EXPECT_EQ(t->font_charset, 1);
-  EXPECT_EQ(t->font_face, u"MS");
+  EXPECT_EQ(t->fontPoints, 9);
+  EXPECT_EQ(t->fontWeight, 400);
+  EXPECT_FALSE(t->fontItalic);
+  EXPECT_EQ(t->fontCharset, 1);
+  EXPECT_EQ(t->fontFace, u"MS");
   ASSERT_EQ(t->items.size(), 1u);
-  const DialogItem* label = t->FindItem(1005);
+  const TemplateItem* label = t->FindItem(1005);
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->style, 0x50000000u);
   EXPECT_EQ(ItemClassName(*label), u"X1");
@@ -159,11 +159,11 @@ TEST(DialogTemplate, ReadsNoFontWithoutSetFont) {
   };
   const auto t = ParseDialogTemplate(bytes);
   ASSERT_TRUE(t.has_value());
-  EXPECT_FALSE(t->has_font);
-  EXPECT_EQ(t->font_face, u"");
-  EXPECT_TRUE(t->menu.is_ordinal);
+  EXPECT_FALSE(t->hasFont);
+  EXPECT_EQ(t->fontFace, u"");
+  EXPECT_TRUE(t->menu.isOrdinal);
   EXPECT_EQ(t->menu.ordinal, 101);
-  EXPECT_EQ(t->window_class.name, u"C");
+  EXPECT_EQ(t->windowClass.name, u"C");
   EXPECT_TRUE(t->items.empty());
 }
 
@@ -173,9 +173,9 @@ TEST(DialogTemplate, NamesThePredefinedClasses) {
                         {0x83, u"ListBox"}, {0x84, u"ScrollBar"}, {0x85, u"ComboBox"},
                         {0x86, u""},        {0x7F, u""}};
   for (const auto& c : cases) {
-    DialogItem item;
-    item.window_class.is_ordinal = true;
-    item.window_class.ordinal = c.ordinal;
+    TemplateItem item;
+    item.windowClass.isOrdinal = true;
+    item.windowClass.ordinal = c.ordinal;
     EXPECT_EQ(ItemClassName(item), c.name) << "ordinal " << c.ordinal;
   }
 }

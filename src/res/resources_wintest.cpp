@@ -46,7 +46,7 @@ std::string Utf8(u16view s) { return ToUtf8(s); }
 struct ExpectedDialog {
   int id;
   DWORD style;
-  DWORD ex_style;
+  DWORD exStyle;
   short cx, cy;
   WORD points;
   const char16_t* title;
@@ -71,7 +71,7 @@ const ExpectedDialog kDialogs[] = {
 struct ExpectedItem {
   int dialog;
   std::uint32_t id;  // kNoId for the unnamed statics, found by their text
-  const char16_t* window_class;
+  const char16_t* windowClass;
   const char16_t* text;  // "#n" for a resource ordinal
   bool fixed_rect;       // false where the window places the control itself
   short x, y, cx, cy;
@@ -147,14 +147,14 @@ std::optional<DialogTemplate> LoadTemplate(int id) {
   return ParseDialogTemplate(bytes);
 }
 
-u16 ItemText(const DialogItem& item) {
-  if (!item.text.is_ordinal) return item.text.name;
+u16 ItemText(const TemplateItem& item) {
+  if (!item.text.isOrdinal) return item.text.name;
   return u"#" + FromAscii(std::to_string(item.text.ordinal));
 }
 
 // Named controls are found by id; the unnamed statics share id -1 and are
 // told apart by their text.
-const DialogItem* FindItem(const DialogTemplate& t, const ExpectedItem& want) {
+const TemplateItem* FindItem(const DialogTemplate& t, const ExpectedItem& want) {
   for (const auto& item : t.items) {
     if (item.id != want.id) continue;
     if (want.id != kNoId || ItemText(item) == want.text) return &item;
@@ -174,17 +174,17 @@ TEST(DialogTemplates, HaveTheirFrameSizeAndFont) {
     ASSERT_TRUE(t.has_value()) << "missing or unreadable in language 2052";
     EXPECT_TRUE(t->extended);
     EXPECT_EQ(t->style, d.style) << std::hex << "have 0x" << t->style;
-    EXPECT_EQ(t->ex_style, d.ex_style) << std::hex << "have 0x" << t->ex_style;
+    EXPECT_EQ(t->exStyle, d.exStyle) << std::hex << "have 0x" << t->exStyle;
     EXPECT_EQ(t->x, 0);
     EXPECT_EQ(t->y, 0);
     EXPECT_EQ(t->cx, d.cx);
     EXPECT_EQ(t->cy, d.cy);
     EXPECT_TRUE(t->menu.empty());
-    EXPECT_TRUE(t->window_class.empty());
+    EXPECT_TRUE(t->windowClass.empty());
     EXPECT_EQ(Utf8(t->title), Utf8(d.title));
-    ASSERT_TRUE(t->has_font);
-    EXPECT_EQ(t->font_points, d.points);
-    EXPECT_EQ(Utf8(t->font_face), "MS Shell Dlg");
+    ASSERT_TRUE(t->hasFont);
+    EXPECT_EQ(t->fontPoints, d.points);
+    EXPECT_EQ(Utf8(t->fontFace), "MS Shell Dlg");
     EXPECT_EQ(t->items.size(), ExpectedItemCount(d.id)) << "the template and the control table disagree";
   }
 }
@@ -194,9 +194,9 @@ TEST(DialogTemplates, HoldTheExpectedControls) {
     SCOPED_TRACE(Describe(want));
     const auto t = LoadTemplate(want.dialog);
     ASSERT_TRUE(t.has_value());
-    const DialogItem* item = FindItem(*t, want);
+    const TemplateItem* item = FindItem(*t, want);
     ASSERT_NE(item, nullptr) << "not in the template";
-    EXPECT_TRUE(EqualsNoCase(ItemClassName(*item), want.window_class)) << Utf8(ItemClassName(*item));
+    EXPECT_TRUE(EqualsNoCase(ItemClassName(*item), want.windowClass)) << Utf8(ItemClassName(*item));
     EXPECT_EQ(Utf8(ItemText(*item)), Utf8(want.text));
     if (want.fixed_rect) {
       EXPECT_EQ(item->x, want.x);
@@ -217,7 +217,7 @@ TEST(DialogTemplates, ControlsAreChildrenInsideTheDialogWithDistinctIds) {
     const auto t = LoadTemplate(d.id);
     ASSERT_TRUE(t.has_value()) << d.id;
     for (size_t i = 0; i < t->items.size(); ++i) {
-      const DialogItem& item = t->items[i];
+      const TemplateItem& item = t->items[i];
       SCOPED_TRACE("dialog " + std::to_string(d.id) + ", item " + std::to_string(i));
       EXPECT_TRUE(item.style & WS_CHILD);
       EXPECT_GE(item.x, 0);
@@ -269,7 +269,7 @@ TEST(DialogTemplates, CreateRealDialogs) {
       if (want.dialog != d.id || want.id == kNoId) continue;
       const HWND control = GetDlgItem(dialog.get(), static_cast<int>(want.id));
       ASSERT_NE(control, nullptr) << Describe(want);
-      EXPECT_TRUE(EqualsNoCase(ClassName(control), want.window_class)) << Describe(want);
+      EXPECT_TRUE(EqualsNoCase(ClassName(control), want.windowClass)) << Describe(want);
       EXPECT_EQ(Utf8(WindowText(control)), Utf8(want.text)) << Describe(want);
     }
   }

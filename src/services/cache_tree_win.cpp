@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "base/wide_win.h"
-#include "services/cache_logic.h"
+#include "services/cache.h"
 #include "services/cache_win.h"
 
 namespace verev::services {

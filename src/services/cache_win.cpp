@@ -8,8 +8,8 @@
 
 #include "base/wide_win.h"
 #include "fw/handles_win.h"
-#include "services/cache_logic.h"
-#include "skin/message_box_win.h"
+#include "services/cache.h"
+#include "skin/skin_message_box_win.h"
 
 namespace verev::services {
 namespace {

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "skin/message_box_win.h"
-#include "skin/msgbox_layout.h"
+#include "skin/skin_message_box_win.h"
+#include "skin/skin_message_box.h"
 #include "windriver.h"
 
 namespace verev::services {

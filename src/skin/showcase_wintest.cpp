@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "skin/message_box_win.h"
-#include "skin/skin_showcase_win.h"
+#include "skin/skin_message_box_win.h"
+#include "skin/skin_showcase_testing_win.h"
 
 namespace verev::skin {
 namespace {

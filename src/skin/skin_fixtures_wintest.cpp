@@ -1,4 +1,4 @@
-#include "skin/skin_fixtures_win.h"
+#include "skin/skin_fixtures_testing_win.h"
 
 #include <wrl/client.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "skin/gdiplus_win.h"
-#include "skin/key_pixels.h"
+#include "skin/skin_image.h"
 
 namespace verev::skin {
 

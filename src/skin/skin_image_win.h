@@ -2,7 +2,7 @@
 //
 // Skins are PNG resources of type "PNG". GDI drawing, image lists and
 // TransparentBlt ignore alpha, so a loaded skin carries its transparency as the key
-// colour RGB(255, 0, 255) instead (see key_pixels.h). Every function returns an
+// colour RGB(255, 0, 255) instead (see skin_image.h). Every function returns an
 // owned bitmap; hand it on with release() to a component that takes ownership.
 #pragma once
 

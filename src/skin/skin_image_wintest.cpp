@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
-#include "fw/app_win.h"
+#include "fw/message_loop_win.h"
 #include "res/resource.h"
 #include "skin/gdiplus_win.h"
-#include "skin/skin_fixtures_win.h"
+#include "skin/skin_fixtures_testing_win.h"
 
 namespace verev::skin {
 namespace {

@@ -1,12 +1,12 @@
-#include "skin/skin_showcase_win.h"
+#include "skin/skin_showcase_testing_win.h"
 
 #include <commctrl.h>
 
 #include <chrono>
 #include <thread>
 
-#include "fw/app_win.h"
-#include "fw/dialog_template.h"
+#include "fw/message_loop_win.h"
+#include "fw/dialog_blueprint.h"
 #include "res/resource.h"
 #include "skin/skin_image_win.h"
 
@@ -15,7 +15,7 @@ namespace verev::skin {
 namespace {
 
 std::vector<std::uint8_t> ShowcaseTemplate() {
-  fw::DialogLayout layout;
+  fw::DialogBlueprint layout;
   layout.style = WS_POPUP | WS_SYSMENU;
   layout.cx = 281;
   layout.cy = 110;
@@ -32,35 +32,35 @@ std::vector<std::uint8_t> ShowcaseTemplate() {
 
 }  // namespace
 
-CShowcaseDlg::CShowcaseDlg() : CDlgEx(ShowcaseTemplate()) {}
+ShowcaseDialog::ShowcaseDialog() : SkinnedDialog(ShowcaseTemplate()) {}
 
-BOOL CShowcaseDlg::OnInitDialog() {
-  CDlgEx::OnInitDialog();
-  m_nTitleHeight = 30;
-  m_nBorder = 4;
-  m_nBtnRight = 0;
-  m_nBtnTop = 0;
-  m_nBtnGap = 0;
+BOOL ShowcaseDialog::OnInitDialog() {
+  SkinnedDialog::OnInitDialog();
+  titleHeight_ = 30;
+  border_ = 4;
+  buttonRight_ = 0;
+  buttonTop_ = 0;
+  buttonGap_ = 0;
   SetTitleText(kShowTitle);
   HINSTANCE inst = fw::Instance();
-  m_hbmClose = LoadSkinBitmap(inst, IDP_BTN_CLOSE);
-  m_hbmMin = LoadSkinBitmap(inst, IDP_BTN_MINIMIZE);
-  SetSkin(m_hbmClose.get(), m_hbmMin.get(), LoadSkinBitmap(inst, IDP_FRAME_LIGHT), false, true,
+  closeButtonBitmap_ = LoadSkinBitmap(inst, IDP_BTN_CLOSE);
+  minBitmap_ = LoadSkinBitmap(inst, IDP_BTN_MINIMIZE);
+  SetSkin(closeButtonBitmap_.get(), minBitmap_.get(), LoadSkinBitmap(inst, IDP_FRAME_LIGHT), false, true,
           LoadSkinBitmap(inst, IDP_BTN_MAXIMIZE), LoadSkinBitmap(inst, IDP_BTN_RESTORE));
-  m_bResizable = true;
+  resizable_ = true;
 
-  SubclassControl(kShowLabel, m_label);
-  SubclassControl(kShowProgress, m_progress);
-  m_progress.SetImages(LoadSkinBitmap(inst, IDP_PROGRESS_TRACK), LoadSkinBitmap(inst, IDP_PROGRESS_FILL));
-  ::SendMessageW(m_progress.hwnd(), PBM_SETRANGE32, 0, 100);
-  ::SendMessageW(m_progress.hwnd(), PBM_SETPOS, 50, 0);
+  SubclassControl(kShowLabel, label_);
+  SubclassControl(kShowProgress, progress_);
+  progress_.SetImages(LoadSkinBitmap(inst, IDP_PROGRESS_TRACK), LoadSkinBitmap(inst, IDP_PROGRESS_FILL));
+  ::SendMessageW(progress_.hwnd(), PBM_SETRANGE32, 0, 100);
+  ::SendMessageW(progress_.hwnd(), PBM_SETPOS, 50, 0);
 
-  m_hbmText1 = LoadSkinBitmap(inst, IDP_BTN_TEXT);
-  m_hbmText2 = LoadSkinBitmap(inst, IDP_BTN_TEXT);
-  SubclassControl(kShowStart, m_btnStart);
-  SubclassControl(kShowCancel, m_btnCancel);
-  m_btnStart.SetImageStrip(m_hbmText1.get(), true);
-  m_btnCancel.SetImageStrip(m_hbmText2.get(), true);
+  text1Bitmap_ = LoadSkinBitmap(inst, IDP_BTN_TEXT);
+  text2Bitmap_ = LoadSkinBitmap(inst, IDP_BTN_TEXT);
+  SubclassControl(kShowStart, startButton_);
+  SubclassControl(kShowCancel, cancelButton_);
+  startButton_.SetImageStrip(text1Bitmap_.get(), true);
+  cancelButton_.SetImageStrip(text2Bitmap_.get(), true);
   return TRUE;
 }
 
@@ -75,7 +75,7 @@ HWND WaitForDialog(const wchar_t* title) {
 }
 
 void RunShowcaseDialog(const std::function<void(HWND)>& whileShown) {
-  CShowcaseDlg dialog;
+  ShowcaseDialog dialog;
   std::thread helper([&] {
     HWND h = WaitForDialog(kShowTitle);
     if (!h) return;

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "login/login_testing_win.h"
-#include "skin/msgbox_layout.h"
+#include "skin/skin_message_box.h"
 #include "test_install.h"
 #include "windriver.h"
 
@@ -103,7 +103,7 @@ class LoginProcessTest : public ::testing::Test {
 
   bool AbandonReported() const {
     return !hall_.sysCommands.empty() && hall_.sysCommands.front().first == SC_CLOSE &&
-           hall_.sysCommands.front().second == hall::kSyntheticMarker;
+           hall_.sysCommands.front().second == protocol::kSyntheticMarker;
   }
 
   FakeHall hall_;
@@ -118,7 +118,7 @@ TEST_F(LoginProcessTest, AcceptedLoadGameRegistersTheRecordAndGoesOnToTheFrame) 
   EXPECT_EQ(Utf8(record.text), Utf8(u"12服-二区-player7"));
   EXPECT_EQ(record.bytes, 30u);
   EXPECT_EQ(record.senderProcess, process_->Id()) << "wParam names a window of the sending process";
-  EXPECT_TRUE(WaitUntil([&] { return Received(hall::WM_HALL_FRAMEREADY); }, kStartMs))
+  EXPECT_TRUE(WaitUntil([&] { return Received(protocol::WM_HALL_FRAMEREADY); }, kStartMs))
       << "the process went on to its game frame";
   EXPECT_TRUE(process_->Running());
   EXPECT_TRUE(hall_.sysCommands.empty());
@@ -137,7 +137,7 @@ TEST_F(LoginProcessTest, SecondLoginOfTheSameRecordIsRefusedAndAbandoned) {
   ASSERT_TRUE(WaitForExit(kEventMs));
   WaitUntil([&] { return AbandonReported(); }, kEventMs);
   EXPECT_TRUE(AbandonReported()) << "SC_CLOSE with 6173 posted to the hall";
-  EXPECT_FALSE(Received(hall::WM_HALL_FRAMEREADY));
+  EXPECT_FALSE(Received(protocol::WM_HALL_FRAMEREADY));
   EXPECT_EQ(hall_.records.size(), 1u);
 }
 
@@ -147,7 +147,7 @@ TEST_F(LoginProcessTest, ExitGameOnTheFirstTabEndsTheLoginAndTellsTheHall) {
   WaitUntil([&] { return AbandonReported(); }, kEventMs);
   EXPECT_TRUE(AbandonReported());
   EXPECT_TRUE(hall_.records.empty());
-  EXPECT_FALSE(Received(hall::WM_HALL_FRAMEREADY));
+  EXPECT_FALSE(Received(protocol::WM_HALL_FRAMEREADY));
 }
 
 TEST_F(LoginProcessTest, MinimizeOnALaterTabEndsThatLogin) {

@@ -31,6 +31,10 @@
 
 #include <cwchar>
 #include <string>
+#include <vector>
+
+#include "base/wide_win.h"
+#include "protocol/account_record.h"
 
 namespace {
 
@@ -81,9 +85,10 @@ void ReadCommandLine() {
 
 LRESULT SendRecord(HWND self, const std::wstring& record) {
   g_record = record;
+  std::vector<std::uint8_t> bytes = verev::protocol::AccountRecordBytes(verev::AsU16(record));
   COPYDATASTRUCT data{};
-  data.cbData = static_cast<DWORD>((record.size() + 1) * sizeof(wchar_t));
-  data.lpData = const_cast<wchar_t*>(record.c_str());
+  data.cbData = static_cast<DWORD>(bytes.size());
+  data.lpData = bytes.data();
   DWORD_PTR answer = 0;
   if (!SendMessageTimeoutW(g_hall, WM_COPYDATA, reinterpret_cast<WPARAM>(self), reinterpret_cast<LPARAM>(&data),
                            SMTO_ABORTIFHUNG, 5000, &answer))

@@ -6,8 +6,8 @@
 #include <cwchar>
 #include <string>
 
-#include "fw/app_win.h"
-#include "login/add_acc_dlg_win.h"
+#include "fw/message_loop_win.h"
+#include "hall/add_account_drop_down_win.h"
 #include "skin/gdiplus_win.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR args, int) {
@@ -22,7 +22,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR args, int) {
   verev::skin::GdiplusSession gdiplus;
   HWND hall = CreateWindowExW(0, L"STATIC", L"hall", WS_POPUP | WS_VISIBLE | SS_BLACKRECT, 200, 100, 700, 400,
                               nullptr, nullptr, instance, nullptr);
-  verev::login::CAddAccDlg dialog;
+  verev::login::AddAccountDropDown dialog;
   if (!dialog.Create(hall)) return 1;
   dialog.DropDownUnder(RECT{760, 110, 860, 130});
   SetTimer(nullptr, 0, static_cast<UINT>(seconds) * 1000, nullptr);

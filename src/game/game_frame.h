@@ -1,0 +1,66 @@
+// Decisions of the game frame that do not need a window: where a key message
+// goes, whether a mute message changes anything, how the frame announces itself
+// and how the browser inside it is framed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "base/text.h"
+#include "protocol/hotkey.h"
+
+namespace verev::game {
+
+// Message numbers the routing looks at (the Win32 values).
+inline constexpr unsigned kWmKeyDown = 0x0100;
+inline constexpr unsigned kWmChar = 0x0102;
+inline constexpr unsigned kWmSysKeyDown = 0x0104;
+inline constexpr unsigned kWmSysCommand = 0x0112;
+inline constexpr unsigned kScClose = 0xF060;
+inline constexpr unsigned kVkF5 = 0x74;
+
+// The frame's copies of the three hotkeys; -1 / -1 (no key) until loaded.
+struct FrameHotkeys {
+  protocol::HotkeySetting boss;
+  protocol::HotkeySetting switchWindow;
+  protocol::HotkeySetting sound;
+};
+
+enum class KeyRoute {
+  kDefault,         // the framework's own pre-translation
+  kPostToHall,      // the window-switch key: the hall switches tabs
+  kFavourite,       // Ctrl+D: the favourite dialog
+  kRefresh,         // F5: refresh the page
+  kSwallow,         // F5 that belongs to a hotkey: nothing happens here
+  kWatchCloseDialogs,  // a close request: remove a page's leave-page prompt soon after
+};
+
+struct KeyMessage {
+  unsigned message = 0;
+  uintptr_t wParam = 0;
+  intptr_t lParam = 0;
+  int heldModifiers = 0;  // protocol::kModCtrl | protocol::kModShift | protocol::kModAlt held now
+};
+
+KeyRoute RouteKeyMessage(const KeyMessage& msg, const FrameHotkeys& keys);
+
+// The mute state last applied; the first message always applies.
+class MuteState {
+ public:
+  // True when `muted` differs from the state last applied (or none was).
+  bool Update(bool muted);
+
+ private:
+  std::optional<bool> last_;
+};
+
+// A frame whose page is still the web-game page is a hall page, not a game tab:
+// it says so in its announcement (lParam 1) and keeps the browser's border and
+// scroll bars. Compared unit by unit.
+bool IsHallPage(u16view gamePageUrl, u16view webGamePageUrl);
+
+// DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO
+inline constexpr uint32_t kGamePageHostFlags = 0x4 | 0x8;
+uint32_t HostFlagsForPage(uint32_t flags, u16view gamePageUrl, u16view webGamePageUrl);
+
+}  // namespace verev::game

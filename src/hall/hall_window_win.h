@@ -1,0 +1,129 @@
+// HallWindow: the hall, the skinned top-level window that holds the game tabs.
+// Its tabs are drawn into the title band and handled by the hall's own mouse and
+// hit-test handlers (TabStripView); each tab is a frame window of another game
+// process that places itself inside the hall (HallTabs).
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fw/handles_win.h"
+#include "hall/hall_layout.h"
+#include "hall/hall_menu.h"
+#include "hall/hall_tabs_win.h"
+#include "protocol/hotkey.h"
+#include "hall/add_account_drop_down_win.h"
+#include "res/resource.h"
+#include "skin/image_button_win.h"
+#include "skin/skinned_dialog_win.h"
+#include "skin/skin_label_win.h"
+
+namespace verev::hall {
+
+class HotkeySettingsDialog;
+
+// WM_TIMER id of the mute relay (every 400 ms).
+inline constexpr UINT_PTR kMuteRelayTimer = 3;
+
+class HallWindow : public skin::SkinnedDialog {
+ public:
+  // gameExe: the program started for each tab; empty for this executable.
+  explicit HallWindow(std::wstring gameExe = {});
+  ~HallWindow() override;
+
+  bool PreTranslateMessage(MSG& msg) override;
+
+  // Shows tab frame h in the tab area and hides the other frames and the hall page.
+  void ShowTabWindow(HWND h);
+  // Closes tab i after asking the player.
+  void CloseTab(size_t i);
+  // The switch key: the next tab, or the selected one back over the hall page.
+  void NextTab();
+  // Ends every game process and the hall.
+  void ShutdownHall();
+
+  // Reads the boss, switch and sound keys again from the settings and asks every
+  // frame and the hall page to read their own copies.
+  void ReloadHotkeys();
+
+  // Hides the hall with everything in it, or restores and raises it.
+  void HideOrRestore();
+  // Raises and activates the hall even when another process owns the foreground.
+  void BringHallToFront();
+  // One key event of the keyboard hook; `heldModifiers` as the hook tracks them.
+  void OnHookKey(int code, unsigned message, int vk, int heldModifiers);
+  // The items the system or tray menu shows now.
+  std::vector<MenuItem> MenuItems(MenuKind kind) const;
+  // What choosing item `id` of that menu does (0: nothing chosen).
+  void RunMenuCommand(MenuKind kind, int id);
+
+  HallTabs* tabs() { return tabs_.get(); }
+  HWND hallPage() const { return hallPageWindow_; }
+  const protocol::HotkeySetting& switchKey() const { return switchKey_; }
+  login::AddAccountDropDown& addAccountDialog() { return addAccountDialog_; }
+  bool muted_ = false;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override;
+  void DoDataExchange() override;
+  bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+ private:
+  void SkinAndControls();
+  bool OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  bool OnMouseMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  bool OnFrameMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  void OnFrameReady(HWND frame, LPARAM kind);
+  void OnNewLogin(WPARAM wp);
+  void OnMuteRelay();
+  void OnProcessPoll();
+  BOOL PaintBackground(HDC target);
+  LRESULT HitTest(LPARAM screenPoint);
+  void LayoutOnSize(int cx);
+  bool EnforceMinimumSize(WINDOWPOS& pos) const;
+  bool ForwardKeyToPage(const MSG& msg) const;
+  bool RouteSysClose(const MSG& msg);
+  bool RouteSwitchKey(const MSG& msg);
+  void OnAddAccountClicked();
+  bool OnTitleCommand(WPARAM wp);
+  void ShowSystemMenu();
+  void ShowTrayMenu();
+  void OnTrayNotify(LPARAM lp);
+  void AddTrayIcon();
+  void DeleteTrayIcon();
+  void PaintIconic();
+  bool HallPageVisible() const;
+  POINT ClientPoint(LPARAM lp, bool screen) const;
+
+  std::wstring gameExe_;
+  std::unique_ptr<HallTabs> tabs_;
+  HWND hallPageWindow_ = nullptr;
+  HICON icon_ = nullptr;  // shared resource icon: never destroyed
+  OSVERSIONINFOW osVersion_{};
+  bool trayAdded_ = false;
+  bool shownMuted_ = true;  // what the sound button shows: starts as "muted" so the first relay sets it
+  TitleSizer titleSizer_;
+  skin::ImageButton hideButton_;
+  skin::ImageButton soundButton_;
+  skin::ImageButton menuButton_;
+  skin::SkinLabel addAccountLabel_;
+  login::AddAccountDropDown addAccountDialog_;  // created on first use, owned by the hall
+  protocol::HotkeySetting bossKey_, switchKey_, soundKey_;  // none until loaded
+  fw::UniqueBitmap hideStrip_, soundOnStrip_, soundOffStrip_, menuStrip_, lockImage_;
+  fw::UniqueBitmap closeStrip_, minimizeStrip_;
+};
+
+// The one hall of this process (null while there is none); the keyboard hook
+// reaches the hall through it.
+extern HallWindow* g_pHallDlg;
+
+// The hotkey settings dialog while the hall runs it from a menu; null otherwise.
+// Hiding the hall cancels it.
+extern HotkeySettingsDialog* g_pOpenSettingDlg;
+
+}  // namespace verev::hall

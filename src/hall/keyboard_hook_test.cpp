@@ -1,0 +1,98 @@
+#include "hall/keyboard_hook.h"
+
+#include <gtest/gtest.h>
+
+namespace verev::hall {
+namespace {
+
+constexpr unsigned kDown = 0x100, kUp = 0x101, kSysDown = 0x104, kSysUp = 0x105, kChar = 0x102;
+constexpr int kF10 = 0x79, kQ = 0x51, kA = 0x41;
+const protocol::HotkeySetting kBoss{kF10, 0};         // the default boss key
+const protocol::HotkeySetting kSound{kQ, protocol::kModCtrl};   // the default sound key
+
+TEST(HookRules, DecidesEachEvent) {
+  struct Case {
+    const char* what;
+    int code;
+    unsigned message;
+    int vk;
+    int held;
+    size_t tabs;
+    HookAction action;
+  };
+  const Case cases[] = {
+      {"boss key", 0, kDown, kF10, 0, 1, HookAction::kHideOrRestore},
+      {"boss key as a system key", 0, kSysDown, kF10, 0, 2, HookAction::kHideOrRestore},
+      {"sound key", 0, kDown, kQ, protocol::kModCtrl, 1, HookAction::kToggleMute},
+      {"sound key with Alt held", 0, kSysDown, kQ, protocol::kModCtrl | protocol::kModAlt, 1, HookAction::kNone},
+      {"sound key without Ctrl", 0, kDown, kQ, 0, 1, HookAction::kNone},
+      {"boss key with an extra modifier", 0, kDown, kF10, protocol::kModShift, 1, HookAction::kNone},
+      {"another key", 0, kDown, kA, 0, 1, HookAction::kNone},
+      {"before the first tab", 0, kDown, kF10, 0, 0, HookAction::kNone},
+      {"sound key before the first tab", 0, kDown, kQ, protocol::kModCtrl, 0, HookAction::kNone},
+      {"key-up", 0, kUp, kF10, 0, 1, HookAction::kNone},
+      {"system key-up", 0, kSysUp, kF10, 0, 1, HookAction::kNone},
+      {"a character", 0, kChar, kF10, 0, 1, HookAction::kNone},
+      {"not HC_ACTION", 3, kDown, kF10, 0, 1, HookAction::kNone},
+      {"negative code", -1, kDown, kF10, 0, 1, HookAction::kNone},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DecideHookKey(c.code, c.message, c.vk, c.held, c.tabs, kBoss, kSound), c.action) << c.what;
+}
+
+TEST(HookRules, RepeatedKeyDownsActEveryTime) {
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(DecideHookKey(0, kDown, kF10, 0, 1, kBoss, kSound), HookAction::kHideOrRestore);
+}
+
+TEST(HookRules, UnloadedOrSwitchedOffKeysMatchNothing) {
+  const protocol::HotkeySetting none{};    // -1 / -1
+  const protocol::HotkeySetting off{0, 0};  // stored as switched off
+  // Key codes of real events are 1 to 254 and modifier sets 0 to 7.
+  for (int vk : {1, kF10, kQ, 254})
+    for (int held : {0, protocol::kModCtrl, 7}) {
+      EXPECT_EQ(DecideHookKey(0, kDown, vk, held, 1, none, none), HookAction::kNone) << vk << " " << held;
+      EXPECT_EQ(DecideHookKey(0, kDown, vk, held, 1, off, off), HookAction::kNone) << vk << " " << held;
+    }
+}
+
+TEST(HookRules, BossKeyWinsOverTheSameSoundKey) {
+  EXPECT_EQ(DecideHookKey(0, kDown, kQ, protocol::kModCtrl, 1, kSound, kSound), HookAction::kHideOrRestore);
+}
+
+TEST(ModifierTracker, UnseenModifiersComeFromTheThreadState) {
+  ModifierTracker t;
+  EXPECT_EQ(t.Held(0), 0);
+  EXPECT_EQ(t.Held(protocol::kModCtrl | protocol::kModAlt), protocol::kModCtrl | protocol::kModAlt);
+}
+
+TEST(ModifierTracker, SeenModifiersOverrideALaggingThreadState) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<unsigned, int>> events;
+    int threadState;
+    int held;
+  };
+  const Case cases[] = {
+      {"generic Ctrl down, state lags up", {{kDown, 0x11}}, 0, protocol::kModCtrl},
+      {"left Ctrl down", {{kDown, 0xA2}}, 0, protocol::kModCtrl},
+      {"right Ctrl down and up, state lags down", {{kDown, 0xA3}, {kUp, 0xA3}}, protocol::kModCtrl, 0},
+      {"generic down, left up", {{kDown, 0x11}, {kUp, 0xA2}}, protocol::kModCtrl, 0},
+      {"both Ctrl down, one up", {{kDown, 0xA2}, {kDown, 0xA3}, {kUp, 0xA2}}, 0, protocol::kModCtrl},
+      {"Alt as a system key", {{kSysDown, 0xA4}}, 0, protocol::kModAlt},
+      {"Alt released as a system key", {{kSysDown, 0xA5}, {kSysUp, 0xA5}}, protocol::kModAlt, 0},
+      {"Shift down, Ctrl unseen", {{kDown, 0xA0}}, protocol::kModCtrl, protocol::kModShift | protocol::kModCtrl},
+      {"Shift up, state lags down", {{kDown, 0x10}, {kUp, 0x10}}, protocol::kModShift, 0},
+      {"other keys change nothing", {{kDown, kQ}, {kUp, kF10}}, protocol::kModShift, protocol::kModShift},
+      {"a character is no key-down", {{kChar, 0xA2}}, 0, 0},
+      {"all three", {{kDown, 0xA2}, {kDown, 0xA1}, {kSysDown, 0xA4}}, 0, protocol::kModCtrl | protocol::kModShift | protocol::kModAlt},
+  };
+  for (const Case& c : cases) {
+    ModifierTracker t;
+    for (const auto& [message, vk] : c.events) t.OnKey(message, vk);
+    EXPECT_EQ(t.Held(c.threadState), c.held) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace verev::hall

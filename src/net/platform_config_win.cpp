@@ -1,0 +1,29 @@
+#include "net/platform_config_win.h"
+
+#include <windows.h>
+
+#include "fw/process_win.h"
+
+namespace verev {
+namespace {
+
+PlatformConfig Load() {
+  PlatformConfig config = BuiltInPlatformConfig();
+  const std::wstring ini = PathInExeFolder(L"platform.ini");
+  if (GetFileAttributesW(ini.c_str()) == INVALID_FILE_ATTRIBUTES) return config;
+  ApplyPlatformOverrides(config, [&](u16view key) {
+    wchar_t value[512] = {};
+    GetPrivateProfileStringW(L"Platform", AsWide(key).c_str(), L"", value, 512, ini.c_str());
+    return AsU16(value);
+  });
+  return config;
+}
+
+}  // namespace
+
+const PlatformConfig& Platform() {
+  static const PlatformConfig config = Load();
+  return config;
+}
+
+}  // namespace verev
