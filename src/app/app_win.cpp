@@ -1,162 +1,120 @@
 // Start-up of every verev process: the role decides what runs.
 #include "app/app_win.h"
 
-#include <objidl.h>
 #include <commctrl.h>
-#include <gdiplus.h>
 #include <shellapi.h>
-#include <shlobj.h>
-
-#include <memory>
 
 #include "app/crash_dump_win.h"
 #include "app/install_win.h"
 #include "app/stats_win.h"
 #include "app/uninstall_win.h"
-#include "net/platform_config_win.h"
-#include "app/process_values_win.h"
-#include "fw/process_win.h"
-#include "protocol/start_role_win.h"
-#include "fw/message_loop_win.h"
+#include "base/wide_win.h"
 #include "fw/com_win.h"
+#include "fw/message_loop_win.h"
 #include "game/game_prompt_win.h"
 #include "game/game_window_win.h"
 #include "hall/hall_window_win.h"
-#include "net/http_win.h"
+#include "login/login_entry_win.h"
+#include "net/platform_config_win.h"
 #include "net/update_win.h"
 #include "services/cache_win.h"
+#include "skin/gdiplus_win.h"
 #include "skin/skin_message_box_win.h"
 
-#include "login/login_entry_win.h"
-
 namespace verev {
-
-HWND g_hHallWnd = nullptr;
-int g_nTabIndex = 0;
-std::wstring g_strGamePageUrl;
-
 namespace {
 
 constexpr wchar_t kProductCaption[] = L"Vintro - Caldrevan";
-
-// What a game role keeps alive until its message loop ends: OLE for the browser
-// control, and the frame with its view. Members end in reverse order, so the
-// window (and the control in it) goes before OLE.
-struct GameRoleState {
-  fw::OleScope ole;
-  game::GameWindow window;
-};
-std::unique_ptr<GameRoleState> g_gameRole;
-
-// Statistics requests go out through the HTTP helper, handing over with the
-// application object's two events.
-void Ping(const std::wstring& address) { net::StartPing(address); }
-
-void StartGdiplus(ULONG_PTR& token, bool& started) {
-  Gdiplus::GdiplusStartupInput input;  // version 1, no debug callback, background thread on
-  started = Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
-}
+constexpr DWORD kLastPingWaitMs = 60000;
 
 }  // namespace
 
-App& TheApp() {
-  static App app;
-  return app;
-}
+App::App() : start_(ReadProcessStart()), platform_(LoadPlatformConfig()) {}
 
-BOOL App::InitInstance(HINSTANCE instance) {
-  instance_ = instance;
+int App::Run() {
   SetUnhandledExceptionFilter(CrashDumpFilter);
-
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), 0xFF};
   InitCommonControlsEx(&controls);
 
-  g_strGamePageUrl = AsWide(Platform().WebGamePageUrl());
-  role_ = GetStartRoleOfThisProcess();
-
-  argTaken_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  pingDone_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-
-  if (role_ == StartRole::kUninstall) {
+  if (start_.role == StartRole::kUninstall) {
     RunUninstallRole();
-    return FALSE;
+    return 0;
   }
-
-  StartGdiplus(gdiplusToken_, gdiplusStarted_);
-
-  if (role_ == StartRole::kFirstRun || role_ == StartRole::kChannel) return RunOneShotRoles();
-  if (role_ == StartRole::kShortcut || role_ == StartRole::kInstalled) CountAndPing(stats::Counter::kGame, Ping);
+  const skin::GdiplusSession gdiplus;
+  if (start_.role == StartRole::kFirstRun || start_.role == StartRole::kChannel) {
+    RunOneShotRole();
+    return 0;
+  }
+  const PingStarter ping = [this](const std::wstring& address) { pings_.Start(address); };
+  if (start_.role == StartRole::kShortcut || start_.role == StartRole::kInstalled)
+    CountAndPing(stats::Counter::kGame, platform_, ping);
   services::SetCacheLimit();
-  if (role_ == StartRole::kGameTab || role_ == StartRole::kHallPage) return RunGameRole();
-  RunHallRole();
-  return FALSE;
-}
-
-void App::RunUninstallRole() {
-  if (skin::SkinMessageBox(nullptr, L"确定要移除 VintroCaldrevanverev吗？", kProductCaption, 4) != IDYES) return;
-  UninstallSelf(Ping);
-  WaitForSingleObject(pingDone_, INFINITE);
-}
-
-BOOL App::RunOneShotRoles() {
-  if (role_ == StartRole::kFirstRun) {
-    InstallSelf();
-    net::WriteDisableDays();
-    CountAndPing(stats::Counter::kInst, Ping);
+  if (start_.role == StartRole::kGameTab || start_.role == StartRole::kHallPage) {
+    RunGameRole();
   } else {
-    const std::wstring home = AsWide(Platform().parvexHome);
-    ShellExecuteW(nullptr, L"open", home.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
-    CountAndPing(stats::Counter::kVintro, Ping);
+    RunHallRole();
   }
-  // The process must not end before its statistics request is over.
-  WaitForSingleObject(pingDone_, INFINITE);
-  return FALSE;
-}
-
-BOOL App::RunGameRole() {
-  auto state = std::make_unique<GameRoleState>();
-  if (!state->ole.ok()) {
-    game::ShowPrompt(nullptr, L"初始化OLE库失败", kProductCaption, 0);
-    return FALSE;
-  }
-  // A game tab logs in first: 1 logged in (the game page address is set), 2 given up.
-  if (role_ == StartRole::kGameTab && login::RunLoginWindow() != 1) {
-    login::ReportAbandonedLogin(g_hHallWnd);
-    return FALSE;
-  }
-  if (!state->window.Open(kProductCaption)) return FALSE;
-  const HWND frame = state->window.frame().hwnd();
-  SetWindowTextW(frame, kProductCaption);
-  ShowWindow(frame, SW_HIDE);  // shown once its first page has loaded
-  UpdateWindow(frame);
-  g_gameRole = std::move(state);
-  return TRUE;
-}
-
-void App::RunHallRole() {
-  hall::HallWindow hall(AsWide(Platform().testGameProgram));
-  fw::SetMainWindow(&hall);
-  hall.DoModal();
-  fw::SetMainWindow(nullptr);
-}
-
-int App::ExitInstance() {
-  if (argTaken_) CloseHandle(argTaken_);
-  if (pingDone_) CloseHandle(pingDone_);
-  argTaken_ = pingDone_ = nullptr;
-  if (gdiplusStarted_) Gdiplus::GdiplusShutdown(gdiplusToken_);
-  gdiplusStarted_ = false;
   return 0;
 }
 
-int RunApplication(HINSTANCE instance) {
-  fw::SetInstance(instance);
-  App& app = TheApp();
-  if (app.InitInstance(instance)) {
-    fw::MessageLoop::Run();
-    g_gameRole.reset();  // the window and its browser control end while OLE is still up
+void App::WaitForLastPing() const { pings_.WaitDone(kLastPingWaitMs); }
+
+void App::RunUninstallRole() {
+  if (skin::SkinMessageBox(nullptr, L"确定要移除 VintroCaldrevanverev吗？", kProductCaption, 4) != IDYES) return;
+  UninstallSelf(platform_, [this](const std::wstring& address) { pings_.Start(address); });
+  WaitForLastPing();
+}
+
+void App::RunOneShotRole() {
+  const PingStarter ping = [this](const std::wstring& address) { pings_.Start(address); };
+  if (start_.role == StartRole::kFirstRun) {
+    InstallSelf();
+    net::WriteDisableDays();
+    CountAndPing(stats::Counter::kInst, platform_, ping);
+  } else {
+    const std::wstring home = AsWide(platform_.parvexHome);
+    ShellExecuteW(nullptr, L"open", home.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
+    CountAndPing(stats::Counter::kVintro, platform_, ping);
   }
-  return app.ExitInstance();
+  WaitForLastPing();
+}
+
+void App::RunGameRole() {
+  const fw::OleScope ole;
+  if (!ole.ok()) {
+    game::ShowPrompt(nullptr, L"初始化OLE库失败", kProductCaption, 0);
+    return;
+  }
+  const HWND hall = reinterpret_cast<HWND>(static_cast<uintptr_t>(start_.game.hallWindow));
+  game::GameSession session;
+  session.hall = hall;
+  session.tabIndex = start_.game.tabIndex;
+  session.webGamePageUrl = AsWide(platform_.WebGamePageUrl());
+  session.gamePageUrl = session.webGamePageUrl;
+  session.parvexHome = AsWide(platform_.parvexHome);
+  // A game tab logs in first; a hall page opens the web-game page at once.
+  if (start_.role == StartRole::kGameTab) {
+    const login::LoginOutcome login =
+        login::RunLoginWindow(login::GameLoginContext(hall, start_.game.tabIndex, platform_));
+    if (login.result != 1) {
+      login::ReportAbandonedLogin(hall);
+      return;
+    }
+    session.gamePageUrl = login.gamePageUrl;
+  }
+  // The window (and the browser control in it) ends before OLE does.
+  game::GameWindow window(std::move(session));
+  if (!window.Open(kProductCaption)) return;
+  const HWND frame = window.frame().hwnd();
+  SetWindowTextW(frame, kProductCaption);
+  ShowWindow(frame, SW_HIDE);  // shown once its first page has loaded
+  UpdateWindow(frame);
+  fw::MessageLoop::Run();
+}
+
+void App::RunHallRole() {
+  hall::HallWindow hall(AsWide(platform_.testGameProgram));
+  hall.DoModal();
 }
 
 }  // namespace verev

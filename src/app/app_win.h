@@ -1,46 +1,37 @@
-// The application object: decides the role of this process and runs it.
+// The application object: the top of the program. It reads what this process
+// is (its role, the platform addresses), builds the values every window below
+// it needs, and runs the role. Nothing below it reaches back up into it.
 #pragma once
 
 #include <windows.h>
 
-#include <string>
-
-#include "protocol/start_role.h"
+#include "net/http_win.h"
+#include "net/platform_config.h"
+#include "protocol/start_role_win.h"
 
 namespace verev {
 
 class App {
  public:
-  // Runs start-up; TRUE only when a game role created its frame and the
-  // message loop should run.
-  BOOL InitInstance(HINSTANCE instance);
-  int ExitInstance();
+  App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
 
-  HINSTANCE instance() const { return instance_; }
-  StartRole role() const { return role_; }
-
-  // Hand-over between a ping thread and the thread that started it.
-  HANDLE argTaken_ = nullptr;
-  HANDLE pingDone_ = nullptr;
-  ULONG_PTR gdiplusToken_ = 0;
-  std::wstring pageTitle_;
-  std::wstring pageUrl_;
-  std::wstring updateAddress_;
+  // Runs the whole life of this process; answers its exit code.
+  int Run();
 
  private:
   void RunUninstallRole();
-  BOOL RunOneShotRoles();
-  BOOL RunGameRole();
+  void RunOneShotRole();
+  void RunGameRole();
   void RunHallRole();
+  // The process must not end before its statistics request is over, but a
+  // stalled server must not keep an invisible process alive either.
+  void WaitForLastPing() const;
 
-  HINSTANCE instance_ = nullptr;
-  StartRole role_ = StartRole::kFirstRun;
-  bool gdiplusStarted_ = false;
+  ProcessStart start_;
+  PlatformConfig platform_;
+  net::PingSender pings_;
 };
-
-App& TheApp();
-
-// Runs the whole life of the process; returns the process exit code.
-int RunApplication(HINSTANCE instance);
 
 }  // namespace verev

@@ -5,7 +5,7 @@
 #include <shobjidl.h>
 
 #include "app/install.h"
-#include "app/install_com_win.h"
+#include "fw/com_win.h"
 #include "fw/process_win.h"
 #include "base/wide_win.h"
 #include "fw/com_win.h"
@@ -87,7 +87,7 @@ BOOL DeleteStartMenuShortcut(const wchar_t* name) {
 }
 
 int InstallSelfFrom(const std::wstring& runningExe) {
-  ComScope com;
+  fw::OleScope com;
   const u16 appData = AsU16(ShellFolder(CSIDL_COMMON_APPDATA));
   if (appData.empty()) return 1;  // no machine-wide folder: nowhere to install
   CreateDirectoryW(AsWide(install::VendorFolder(appData)).c_str(), nullptr);

@@ -3,11 +3,12 @@
 
 #include "app/app_win.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // A handler's exception is parked by the framework and rethrown out of its
   // loops; here is the last place to stop it, before the C++ runtime would abort.
   try {
-    return verev::RunApplication(instance);
+    verev::App app;
+    return app.Run();
   } catch (...) {
     return 1;
   }

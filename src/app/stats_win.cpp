@@ -5,7 +5,6 @@
 #include <shlobj.h>
 
 #include "app/install.h"
-#include "net/platform_config_win.h"
 #include "fw/process_win.h"
 #include "base/wide_win.h"
 
@@ -37,9 +36,9 @@ void CountAndPing(const wchar_t* key, const wchar_t* pageAddress, const PingStar
   CountAndPingIn(CounterFilePath(), key, pageAddress, startPing);
 }
 
-void CountAndPing(stats::Counter counter, const PingStarter& startPing) {
+void CountAndPing(stats::Counter counter, const PlatformConfig& platform, const PingStarter& startPing) {
   const std::wstring key = AsWide(stats::CounterKey(counter));
-  const std::wstring page = AsWide(Platform().StatUrl(stats::PingPage(counter)));
+  const std::wstring page = AsWide(platform.StatUrl(stats::PingPage(counter)));
   CountAndPing(key.c_str(), page.c_str(), startPing);
 }
 

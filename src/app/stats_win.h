@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/stats.h"
+#include "net/platform_config.h"
 
 namespace verev {
 
@@ -30,6 +31,6 @@ void CountAndPingIn(const std::wstring& iniPath, const wchar_t* key, const wchar
 void CountAndPing(const wchar_t* key, const wchar_t* pageAddress, const PingStarter& startPing);
 
 // A counter with its own page on the configured statistics server.
-void CountAndPing(stats::Counter counter, const PingStarter& startPing);
+void CountAndPing(stats::Counter counter, const PlatformConfig& platform, const PingStarter& startPing);
 
 }  // namespace verev

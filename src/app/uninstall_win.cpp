@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/install.h"
-#include "app/install_com_win.h"
+#include "fw/com_win.h"
 #include "app/install_win.h"
 #include "fw/process_win.h"
 #include "app/uninstall_script.h"
@@ -85,7 +85,7 @@ bool StartHiddenIdle(const std::wstring& scriptPath) {
 }
 
 void RemoveShortcuts() {
-  ComScope com;
+  fw::OleScope com;
   DeleteDesktopShortcut(AsWide(install::kShortcutName).c_str());
   DeleteStartMenuShortcut(AsWide(install::kShortcutName).c_str());
   DeleteStartMenuShortcut(AsWide(install::kUninstallShortcutName).c_str());
@@ -156,12 +156,12 @@ int UninstallWith(const UninstallHooks& hooks) {
   SHDeleteKeyW(HKEY_LOCAL_MACHINE, AsWide(install::kRegistryKey).c_str());
   RemoveShortcuts();
   ScheduleDeleteOf(hooks.exePath);
-  CountAndPing(stats::Counter::kUnInst, hooks.startPing);
+  CountAndPing(stats::Counter::kUnInst, hooks.platform, hooks.startPing);
   return hooks.showMessage(kRemovedText, kCaption, 0);
 }
 
-int UninstallSelf(const PingStarter& startPing) {
-  return UninstallWith({ExePath(), startPing, [](const wchar_t* text, const wchar_t* caption, UINT type) {
+int UninstallSelf(const PlatformConfig& platform, const PingStarter& startPing) {
+  return UninstallWith({ExePath(), platform, startPing, [](const wchar_t* text, const wchar_t* caption, UINT type) {
                           return skin::SkinMessageBox(nullptr, text, caption, type);
                         }});
 }

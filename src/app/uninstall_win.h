@@ -33,6 +33,7 @@ using MessageShower = std::function<int(const wchar_t* text, const wchar_t* capt
 
 struct UninstallHooks {
   std::wstring exePath;  // the executable to delete
+  PlatformConfig platform;  // where the removal is reported
   PingStarter startPing;
   MessageShower showMessage;
 };
@@ -40,7 +41,7 @@ struct UninstallHooks {
 // Removes the registry key and the shortcuts (and the start-menu folder when
 // nothing else is in it), schedules the deletion of the executable, counts
 // and pings the removal and shows the final message; answers its result.
-int UninstallSelf(const PingStarter& startPing);
+int UninstallSelf(const PlatformConfig& platform, const PingStarter& startPing);
 int UninstallWith(const UninstallHooks& hooks);
 
 }  // namespace verev

@@ -210,7 +210,7 @@ struct Recorded {
   std::wstring caption;
   UINT type = 99;
   UninstallHooks Hooks(const std::wstring& exe) {
-    return {exe, [this](const std::wstring& address) { pings.push_back(address); },
+    return {exe, LoadPlatformConfig(), [this](const std::wstring& address) { pings.push_back(address); },
             [this](const wchar_t* text, const wchar_t* caption_, UINT type_) {
               messages.push_back(text);
               caption = caption_;
@@ -259,7 +259,7 @@ TEST(UninstallSelf, RemovesShortcutsKeyAndExecutableCountsAndReports) {
   EXPECT_EQ(recorded.caption, L"Vintro - Caldrevan");
   EXPECT_EQ(recorded.type, 0u);
   ASSERT_EQ(recorded.pings.size(), 1u);
-  EXPECT_EQ(recorded.pings[0], AsWide(Platform().StatUrl(u"uninstall.htm?tag=efvintro&ver=3.0.0.1")) + L"&count=42");
+  EXPECT_EQ(recorded.pings[0], AsWide(LoadPlatformConfig().StatUrl(u"uninstall.htm?tag=efvintro&ver=3.0.0.1")) + L"&count=42");
   wchar_t value[32] = {};
   GetPrivateProfileStringW(L"EfVintro", L"UnInst", L"", value, 32, (InstallationFolderPath() + L"\\Statistic.ini").c_str());
   EXPECT_STREQ(value, L"42");

@@ -18,7 +18,7 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 using testing::LocalListener;
-using testing::OleScope;
+using fw::OleScope;
 using testing::PumpFor;
 using testing::PumpUntil;
 
@@ -69,7 +69,7 @@ class TestPageDialog : public BrowserDialog {
 class BrowserDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(ole.hr()));
+    ASSERT_TRUE(ole.ok());
     ASSERT_EQ(BrowserSite::LiveCount(), 0);
     ASSERT_TRUE(dialog.Create(nullptr));
     ShowWindow(dialog.hwnd(), SW_SHOW);
@@ -305,7 +305,7 @@ void CALLBACK QuitOnTimer(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); }
 
 TEST(CDHtmDlgExModal, EndsFromInsideABrowserEvent) {
   OleScope ole;
-  ASSERT_TRUE(SUCCEEDED(ole.hr()));
+  ASSERT_TRUE(ole.ok());
   LocalListener closed(/*listen=*/false);
   struct Case {
     std::wstring url;

@@ -20,7 +20,7 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 using testing::LocalListener;
-using testing::OleScope;
+using fw::OleScope;
 using testing::PlainWindow;
 using testing::PumpFor;
 using testing::PumpUntil;
@@ -74,7 +74,7 @@ struct Recorder : BrowserClient {
 class BrowserHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(ole.hr()));
+    ASSERT_TRUE(ole.ok());
     ASSERT_NE(window.hwnd(), nullptr);
     ASSERT_EQ(BrowserSite::LiveCount(), 0) << "a site leaked from an earlier test";
     ASSERT_EQ(host.Create(window.hwnd(), window.client(), client), S_OK);

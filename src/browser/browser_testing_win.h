@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "fw/com_win.h"
+
 namespace verev::browser::testing {
 
 // Pumps this thread's messages until `done` is true or `timeoutMs` passed.
@@ -33,20 +35,6 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
 inline void PumpFor(DWORD ms) {
   PumpUntil([] { return false; }, ms);
 }
-
-class OleScope {
- public:
-  OleScope() : hr_(OleInitialize(nullptr)) {}
-  ~OleScope() {
-    if (SUCCEEDED(hr_)) OleUninitialize();
-  }
-  OleScope(const OleScope&) = delete;
-  OleScope& operator=(const OleScope&) = delete;
-  HRESULT hr() const { return hr_; }
-
- private:
-  HRESULT hr_;
-};
 
 // A visible top-level window of a plain class to put the control in.
 class PlainWindow {

@@ -56,7 +56,7 @@ bool FrameWindow::Create(const wchar_t* title, DWORD style, DWORD exStyle, const
 bool FrameWindow::OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
 void FrameWindow::OnFinalMessage() {
-  if (MainWindow() == this) ::PostQuitMessage(0);
+  if (endsMessageLoop_) ::PostQuitMessage(0);
 }
 
 }  // namespace verev::fw

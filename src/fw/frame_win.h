@@ -14,10 +14,14 @@ class FrameWindow : public Window {
 
   // Creates the window. `rect` is in screen coordinates for a top-level window
   // (parent coordinates for a child); PreCreateWindow may change everything
-  // before CreateWindowExW runs. A window created as fw::MainWindow() ends the
-  // message loop (PostQuitMessage(0)) when it is destroyed.
+  // before CreateWindowExW runs.
   bool Create(const wchar_t* title, DWORD style, DWORD exStyle, const RECT& rect,
               HWND parent = nullptr, HMENU menu = nullptr);
+
+  // The process's main window ends the message loop (PostQuitMessage(0)) when
+  // it is destroyed.
+  void SetEndsMessageLoop(bool ends) noexcept { endsMessageLoop_ = ends; }
+  bool endsMessageLoop() const noexcept { return endsMessageLoop_; }
 
  protected:
   // Adjusts the creation parameters; return false to cancel the creation. The
@@ -30,6 +34,9 @@ class FrameWindow : public Window {
 
   // Name of the framework's frame class, registered on first use.
   static const wchar_t* FrameClassName();
+
+ private:
+  bool endsMessageLoop_ = false;
 };
 
 }  // namespace verev::fw

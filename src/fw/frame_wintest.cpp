@@ -111,11 +111,10 @@ TEST(FrameWindow, ExceptionDuringCreationIsRethrownByCreate) {
 TEST(FrameWindow, MainWindowEndsTheMessageLoopWhenDestroyed) {
   ProbeFrame frame;
   ASSERT_TRUE(frame.Create(L"main", WS_POPUP | WS_VISIBLE, 0, RECT{0, 0, 50, 50}));
-  SetMainWindow(&frame);
+  frame.SetEndsMessageLoop(true);
   ::PostMessageW(frame.hwnd(), WM_APP + 1, 0, 0);
   ::PostMessageW(frame.hwnd(), WM_CLOSE, 0, 0);  // default processing destroys it
   EXPECT_EQ(0, MessageLoop::Run());
-  SetMainWindow(nullptr);
   EXPECT_EQ(nullptr, frame.hwnd());
   EXPECT_EQ(1, frame.preTranslated);
 }

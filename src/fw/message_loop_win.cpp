@@ -1,14 +1,9 @@
 #include "fw/message_loop_win.h"
 
-#include <atomic>
-
 #include "fw/window_win.h"
 
 namespace verev::fw {
 namespace {
-
-std::atomic<HINSTANCE> g_instance{nullptr};
-Window* g_mainWindow = nullptr;
 
 bool IsInputMessage(UINT msg) {
   return (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST);
@@ -21,15 +16,7 @@ bool IsDialogWindow(HWND hwnd) {
 
 }  // namespace
 
-HINSTANCE Instance() noexcept {
-  HINSTANCE h = g_instance.load();
-  return h ? h : ::GetModuleHandleW(nullptr);
-}
-
-void SetInstance(HINSTANCE instance) noexcept { g_instance = instance; }
-
-Window* MainWindow() noexcept { return g_mainWindow; }
-void SetMainWindow(Window* window) noexcept { g_mainWindow = window; }
+HINSTANCE Instance() noexcept { return ::GetModuleHandleW(nullptr); }
 
 bool MessageLoop::PreTranslate(MSG& msg) {
   if (!msg.hwnd) return false;

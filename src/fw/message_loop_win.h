@@ -1,5 +1,5 @@
-// Application-wide pieces of the framework: the instance handle, the main window
-// and the message loop with its PreTranslateMessage step.
+// Application-wide pieces of the framework: the module that holds the
+// resources, and the message loop with its PreTranslateMessage step.
 #pragma once
 
 #include <windows.h>
@@ -8,15 +8,9 @@ namespace verev::fw {
 
 class Window;
 
-// Module whose resources (dialog templates, images) the framework loads.
-// Defaults to the executable's module.
+// Module whose resources (dialog templates, images) the framework loads: the
+// executable's, into which every program of ours links the resource script.
 HINSTANCE Instance() noexcept;
-void SetInstance(HINSTANCE instance) noexcept;
-
-// The process's main window object (may be null). A FrameWindow that is the main
-// window posts the quit message when it is destroyed.
-Window* MainWindow() noexcept;
-void SetMainWindow(Window* window) noexcept;
 
 class MessageLoop {
  public:

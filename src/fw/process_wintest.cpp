@@ -43,7 +43,7 @@ TEST(LaunchProcess, StartsThePathQuotedAndWithoutArguments) {
 TEST(CommandLineArgs, SplitsThisProcessesCommandLine) {
   const auto args = CommandLineArgs();
   ASSERT_FALSE(args.empty());
-  EXPECT_NE(AsWide(args[0]).find(L"wintest_app"), std::wstring::npos);
+  EXPECT_NE(AsWide(args[0]).find(L"wintest_fw"), std::wstring::npos);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "game/game_frame_win.h"
 
-#include "net/platform_config_win.h"
-#include "app/process_values_win.h"
 #include "base/wide_win.h"
 #include "protocol/hall_messages.h"
 #include "protocol/hotkey_win.h"
@@ -66,16 +64,16 @@ bool GameFrame::OnCreate() {
   // it be taken away again.
   const LONG style = GetWindowLongW(hwnd(), GWL_STYLE);
   SetWindowLongW(hwnd(), GWL_STYLE, style & ~(WS_CAPTION | WS_THICKFRAME));
-  view_ = std::make_unique<GamePageView>();
+  view_ = std::make_unique<GamePageView>(session_);
   if (!view_->CreateIn(*this)) {
     view_.reset();
     return false;
   }
   SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
-  if (IsWindow(g_hHallWnd)) {
-    const bool hallPage = IsHallPage(AsU16(g_strGamePageUrl), Platform().WebGamePageUrl());
-    PostMessageW(g_hHallWnd, protocol::WM_HALL_FRAMEREADY, reinterpret_cast<WPARAM>(hwnd()), hallPage ? 1 : 0);
-    SetParent(hwnd(), g_hHallWnd);
+  if (IsWindow(session_.hall)) {
+    const bool hallPage = IsHallPage(AsU16(session_.gamePageUrl), AsU16(session_.webGamePageUrl));
+    PostMessageW(session_.hall, protocol::WM_HALL_FRAMEREADY, reinterpret_cast<WPARAM>(hwnd()), hallPage ? 1 : 0);
+    SetParent(hwnd(), session_.hall);
   }
   ReloadHotkeys();
   SetTimer(hwnd(), kHallWatchTimer, kHallWatchMs, nullptr);
@@ -91,7 +89,7 @@ void GameFrame::ReloadHotkeys() {
 void GameFrame::OnTimer(UINT_PTR id) {
   switch (id) {
     case kHallWatchTimer:
-      if (!IsWindow(g_hHallWnd)) PostQuitMessage(0);
+      if (!IsWindow(session_.hall)) PostQuitMessage(0);
       break;
     case kWebDialogTimer:
       KillTimer(hwnd(), id);
@@ -99,7 +97,7 @@ void GameFrame::OnTimer(UINT_PTR id) {
       break;
     case kRaiseHallTimer:
       KillTimer(hwnd(), id);
-      RaiseHall(g_hHallWnd);
+      RaiseHall(session_.hall);
       break;
     default:
       break;
@@ -141,14 +139,14 @@ bool GameFrame::PreTranslateMessage(MSG& msg) {
                        protocol::HeldModifiers()};
   switch (RouteKeyMessage(key, keys_)) {
     case KeyRoute::kPostToHall:
-      PostMessageW(g_hHallWnd, msg.message, msg.wParam, msg.lParam);
+      PostMessageW(session_.hall, msg.message, msg.wParam, msg.lParam);
       return true;
     case KeyRoute::kFavourite:
       // The favourite dialog is not part of the program yet; the key is kept from
       // the browser control, which would offer its own favourites instead.
       return true;
     case KeyRoute::kRefresh:
-      if (g_pGameView) g_pGameView->RefreshPage();
+      if (view_) view_->RefreshPage();
       return true;
     case KeyRoute::kSwallow:
       return true;

@@ -15,7 +15,7 @@ namespace verev::game {
 
 class GameFrame : public fw::FrameWindow {
  public:
-  GameFrame() = default;
+  explicit GameFrame(GameSession& session) : session_(session) {}
   ~GameFrame() override;
 
   // Creates the frame hidden, with its view; false when either fails.
@@ -37,6 +37,7 @@ class GameFrame : public fw::FrameWindow {
   void OnTimer(UINT_PTR id);
   void ReloadHotkeys();
 
+  GameSession& session_;
   FrameHotkeys keys_;
   MuteState mute_;
   std::unique_ptr<GamePageView> view_;

@@ -1,18 +1,15 @@
 #include "game/game_page_view_win.h"
 
-#include "app/app_win.h"
-#include "net/platform_config_win.h"
-#include "app/process_values_win.h"
 #include "base/wide_win.h"
 #include "game/client_start_win.h"
 #include "game/enter_game.h"
 #include "game/game_frame.h"
-#include "hall/hall_layout.h"
+#include "protocol/tab_area.h"
 #include "services/cache_win.h"
 
 namespace verev::game {
 
-GamePageView* g_pGameView = nullptr;
+GamePageView::GamePageView(GameSession& session) : session_(session) {}
 
 GamePageView::~GamePageView() { DestroyWindow(); }
 
@@ -31,8 +28,7 @@ bool GamePageView::CreateIn(fw::Window& frame) {
 
 void GamePageView::OnInitialUpdate() {
   host_.SetSilent(true);  // script errors and the control's own dialogs stay hidden
-  g_pGameView = this;
-  host_.Navigate(g_strGamePageUrl);
+  host_.Navigate(session_.gamePageUrl);
 }
 
 void GamePageView::RefreshPage() {
@@ -40,8 +36,8 @@ void GamePageView::RefreshPage() {
   // fetches it again, and with it the game's new version.
   services::RemoveLoaderCacheEntries();
   if (SUCCEEDED(host_.Refresh())) return;
-  const std::wstring& last = TheApp().pageUrl_;
-  host_.Navigate(last.empty() ? g_strGamePageUrl : last);
+  const std::wstring& last = session_.lastPageUrl;
+  host_.Navigate(last.empty() ? session_.gamePageUrl : last);
 }
 
 bool GamePageView::PreTranslateMessage(MSG& msg) {
@@ -59,7 +55,6 @@ bool GamePageView::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       return false;
     }
     case WM_DESTROY:
-      if (g_pGameView == this) g_pGameView = nullptr;
       host_.Destroy();  // the control lets go of the site while the window exists
       return false;
     default:
@@ -68,29 +63,29 @@ bool GamePageView::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
 }
 
 void GamePageView::OnBeforeNavigate2(IDispatch*, const std::wstring& url, bool& cancel) {
-  const EnterGameCommand command = ParseEnterGame(AsU16(url), Platform().parvexHome);
+  const EnterGameCommand command = ParseEnterGame(AsU16(url), AsU16(session_.parvexHome));
   if (command.action == EnterGameAction::kNotACommand) return;
   cancel = true;  // an "app:" address never reaches the network
-  StartClientOrOfferDownload(command, g_hHallWnd);
+  StartClientOrOfferDownload(command, session_.hall);
 }
 
 void GamePageView::OnNavigateComplete2(IDispatch*, const std::wstring& url) {
-  TheApp().pageUrl_ = url;
+  session_.lastPageUrl = url;
   PlaceFrameInHall();
 }
 
-void GamePageView::OnTitleChange(const std::wstring& title) { TheApp().pageTitle_ = title; }
+void GamePageView::OnTitleChange(const std::wstring& title) { session_.pageTitle = title; }
 
 HRESULT GamePageView::GetHostInfo(DOCHOSTUIINFO* info) {
-  info->dwFlags = HostFlagsForPage(info->dwFlags, AsU16(g_strGamePageUrl), Platform().WebGamePageUrl());
+  info->dwFlags = HostFlagsForPage(info->dwFlags, AsU16(session_.gamePageUrl), AsU16(session_.webGamePageUrl));
   return S_OK;
 }
 
 void GamePageView::PlaceFrameInHall() {
   if (!frame_ || !frame_->hwnd()) return;
   RECT hallClient{};
-  if (GetClientRect(g_hHallWnd, &hallClient)) {
-    const skin::Rect area = hall::TabArea(
+  if (GetClientRect(session_.hall, &hallClient)) {
+    const skin::Rect area = protocol::TabArea(
         skin::Rect{hallClient.left, hallClient.top, hallClient.right, hallClient.bottom});
     MoveWindow(frame_->hwnd(), area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
   }

@@ -9,12 +9,13 @@
 #include "browser/browser_client_win.h"
 #include "browser/browser_host_win.h"
 #include "fw/frame_win.h"
+#include "game/game_session_win.h"
 
 namespace verev::game {
 
 class GamePageView : public fw::FrameWindow, public browser::BrowserClient {
  public:
-  GamePageView() = default;
+  explicit GamePageView(GameSession& session);
   ~GamePageView() override;
 
   // Creates the view filling `frame`'s client area and its browser control.
@@ -40,11 +41,9 @@ class GamePageView : public fw::FrameWindow, public browser::BrowserClient {
  private:
   void PlaceFrameInHall();
 
+  GameSession& session_;
   fw::Window* frame_ = nullptr;
   browser::BrowserHost host_;
 };
-
-// The view of this process, while it exists.
-extern GamePageView* g_pGameView;
 
 }  // namespace verev::game

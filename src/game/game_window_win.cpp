@@ -1,20 +1,12 @@
 #include "game/game_window_win.h"
 
-#include "fw/message_loop_win.h"
-
 namespace verev::game {
 
-GameWindow::~GameWindow() {
-  if (fw::MainWindow() == &frame_) fw::SetMainWindow(nullptr);
-}
+GameWindow::~GameWindow() = default;
 
 bool GameWindow::Open(const wchar_t* title) {
-  if (!doc_.OnNewDocument()) return false;
-  fw::SetMainWindow(&frame_);  // its destruction ends the message loop
-  if (!frame_.CreateFrame(title)) {
-    fw::SetMainWindow(nullptr);
-    return false;
-  }
+  frame_.SetEndsMessageLoop(true);  // the process lives as long as its frame
+  if (!frame_.CreateFrame(title)) return false;
   frame_.view()->OnInitialUpdate();
   return true;
 }

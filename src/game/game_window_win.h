@@ -1,23 +1,18 @@
-// The one window of a game process: its document, frame and view, made the way
-// a single-document program opens a new, empty document.
+// The one window of a game process: its frame and page view, with the session
+// they share.
 #pragma once
 
 #include <windows.h>
+
+#include <utility>
 
 #include "game/game_frame_win.h"
 
 namespace verev::game {
 
-// The game page needs no document data: the page is the browser's, its address
-// and title live in the application object. A new document is simply empty.
-class CGmWndDoc {
- public:
-  bool OnNewDocument() { return true; }
-};
-
 class GameWindow {
  public:
-  GameWindow() = default;
+  explicit GameWindow(GameSession session) : session_(std::move(session)), frame_(session_) {}
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
   ~GameWindow();
@@ -26,9 +21,10 @@ class GameWindow {
   // opens the game page. False when any of it fails.
   bool Open(const wchar_t* title);
   GameFrame& frame() { return frame_; }
+  const GameSession& session() const { return session_; }
 
  private:
-  CGmWndDoc doc_;
+  GameSession session_;
   GameFrame frame_;
 };
 

@@ -7,9 +7,6 @@
 
 #include <vector>
 
-#include "app/app_win.h"
-#include "net/platform_config_win.h"
-#include "app/process_values_win.h"
 #include "base/wide_win.h"
 #include "fw/com_win.h"
 #include "fw/dialog_blueprint.h"
@@ -19,7 +16,9 @@
 namespace verev::game {
 namespace {
 
-std::vector<MSG> g_hallMessages;
+constexpr wchar_t kWebGamePage[] = L"http://127.0.0.1:1/webgame.htm";
+
+std::vector<MSG> g_hallMessages;  // a window procedure of the test carries no context
 
 LRESULT CALLBACK HallProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
   if (message == protocol::WM_HALL_FRAMEREADY || message == WM_KEYDOWN) {
@@ -42,30 +41,29 @@ class GameWindowTest : public ::testing::Test {
                             nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(hall_, nullptr);
     g_hallMessages.clear();
-    g_hHallWnd = hall_;
-    savedUrl_ = g_strGamePageUrl;
-    // A command the view refuses: the navigation is cancelled and nothing starts.
-    g_strGamePageUrl = L"app://entergame|";
-    TheApp().pageUrl_.clear();
-    TheApp().pageTitle_.clear();
   }
   void TearDown() override {
     window_.reset();
     if (hall_) DestroyWindow(hall_);
-    g_hHallWnd = nullptr;
-    g_strGamePageUrl = savedUrl_;
     fw::testing::PumpPending();
   }
 
-  GameFrame& Open() {
-    window_ = std::make_unique<GameWindow>();
+  // By default the game page is a command the view refuses: the navigation is
+  // cancelled and nothing starts.
+  GameFrame& Open(const std::wstring& gamePageUrl = L"app://entergame|") {
+    window_.reset();
+    GameSession session;
+    session.hall = hall_;
+    session.gamePageUrl = gamePageUrl;
+    session.webGamePageUrl = kWebGamePage;
+    session.parvexHome = L"http://127.0.0.1:1/";
+    window_ = std::make_unique<GameWindow>(std::move(session));
     EXPECT_TRUE(window_->Open(L"Vintro - Caldrevan"));
     return window_->frame();
   }
 
   fw::OleScope ole_;
   HWND hall_ = nullptr;
-  std::wstring savedUrl_;
   std::unique_ptr<GameWindow> window_;
 };
 
@@ -76,7 +74,7 @@ TEST_F(GameWindowTest, FrameIsAHiddenToolWindowInsideTheHallAndAnnouncesATab) {
   EXPECT_FALSE(IsWindowVisible(frame.hwnd()));
   EXPECT_EQ(GetWindowLongW(frame.hwnd(), GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
   EXPECT_NE(GetWindowLongW(frame.hwnd(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
-  EXPECT_EQ(g_pGameView, frame.view());
+  EXPECT_NE(frame.view(), nullptr);
 
   ASSERT_TRUE(fw::testing::PumpUntil([] { return !g_hallMessages.empty(); }));
   EXPECT_EQ(g_hallMessages[0].message, protocol::WM_HALL_FRAMEREADY);
@@ -88,7 +86,7 @@ TEST_F(GameWindowTest, EveryCompletedNavigationPlacesAndShowsTheFrameInTheTabAre
   ShowWindow(hall_, SW_SHOWNA);
   GameFrame& frame = Open();
   frame.view()->OnNavigateComplete2(nullptr, L"http://127.0.0.1:1/game.htm");
-  EXPECT_EQ(TheApp().pageUrl_, L"http://127.0.0.1:1/game.htm");
+  EXPECT_EQ(window_->session().lastPageUrl, L"http://127.0.0.1:1/game.htm");
   EXPECT_TRUE(IsWindowVisible(frame.hwnd()));
 
   RECT hallClient{};
@@ -114,7 +112,7 @@ TEST_F(GameWindowTest, EveryCompletedNavigationPlacesAndShowsTheFrameInTheTabAre
   SetWindowPos(hall_, nullptr, 0, 0, 1000, 700, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   frame.view()->OnNavigateComplete2(nullptr, L"http://127.0.0.1:1/inner.htm");
   EXPECT_TRUE(IsWindowVisible(frame.hwnd()));
-  EXPECT_EQ(TheApp().pageUrl_, L"http://127.0.0.1:1/inner.htm");
+  EXPECT_EQ(window_->session().lastPageUrl, L"http://127.0.0.1:1/inner.htm");
   GetClientRect(hall_, &hallClient);
   GetWindowRect(frame.hwnd(), &placed);
   MapWindowPoints(HWND_DESKTOP, hall_, reinterpret_cast<POINT*>(&placed), 2);
@@ -125,16 +123,16 @@ TEST_F(GameWindowTest, EveryCompletedNavigationPlacesAndShowsTheFrameInTheTabAre
 TEST_F(GameWindowTest, TitleIsRememberedAndGamePagesLoseBorderAndScrollBars) {
   GameFrame& frame = Open();
   frame.view()->OnTitleChange(L"Caldrevan 第一服");
-  EXPECT_EQ(TheApp().pageTitle_, L"Caldrevan 第一服");
+  EXPECT_EQ(window_->session().pageTitle, L"Caldrevan 第一服");
 
   DOCHOSTUIINFO info{};
   info.dwFlags = DOCHOSTUIFLAG_DIALOG;
   EXPECT_EQ(frame.view()->GetHostInfo(&info), S_OK);
   EXPECT_EQ(info.dwFlags, static_cast<DWORD>(DOCHOSTUIFLAG_DIALOG | DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO));
 
-  g_strGamePageUrl = AsWide(Platform().WebGamePageUrl());
+  GameFrame& hallPage = Open(kWebGamePage);
   info.dwFlags = DOCHOSTUIFLAG_DIALOG;
-  frame.view()->GetHostInfo(&info);
+  hallPage.view()->GetHostInfo(&info);
   EXPECT_EQ(info.dwFlags, static_cast<DWORD>(DOCHOSTUIFLAG_DIALOG)) << "the hall page keeps the defaults";
 }
 
@@ -218,10 +216,11 @@ TEST_F(GameWindowTest, CloseRequestRemovesAPagesLeavePromptShortlyAfter) {
 TEST_F(GameWindowTest, CloseRequestFromTheHallEndsTheMessageLoop) {
   GameFrame& frame = Open();
   const HWND frameWindow = frame.hwnd();
-  EXPECT_EQ(fw::MainWindow(), &frame);
+  EXPECT_TRUE(frame.endsMessageLoop());
   PostMessageW(frameWindow, WM_SYSCOMMAND, SC_CLOSE, protocol::kSyntheticMarker);
   ASSERT_TRUE(fw::testing::PumpUntil([&] { return !IsWindow(frameWindow); }));
-  EXPECT_EQ(g_pGameView, nullptr);
+  ASSERT_NE(frame.view(), nullptr);
+  EXPECT_EQ(frame.view()->hwnd(), nullptr) << "the view ends with its frame";
   MSG quit{};
   EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the main window's end quits the loop";
 }

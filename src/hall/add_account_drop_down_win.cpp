@@ -1,12 +1,13 @@
 #include "hall/add_account_drop_down_win.h"
 
+#include "hall/add_account_drop_down.h"
+
 #include "fw/message_loop_win.h"
 #include "protocol/hall_messages.h"
-#include "login/login_window.h"
 #include "res/resource.h"
 #include "skin/skin_image_win.h"
 
-namespace verev::login {
+namespace verev::hall {
 
 AddAccountDropDown::AddAccountDropDown() : skin::SkinnedDialog(IDD_ADD_ACCOUNT) {}
 
@@ -41,7 +42,7 @@ BOOL AddAccountDropDown::OnInitDialog() {
 void AddAccountDropDown::DropDownUnder(const RECT& link) {
   RECT self{};
   ::GetWindowRect(hwnd(), &self);
-  const Point at = DropDownOrigin(link.right, link.bottom, self.right - self.left);
+  const skin::Point at = DropDownOrigin(link.right, link.bottom, self.right - self.left);
   ::MoveWindow(hwnd(), at.x, at.y, self.right - self.left, self.bottom - self.top, TRUE);
   ::ShowWindow(hwnd(), SW_SHOW);
 }
@@ -71,4 +72,4 @@ bool AddAccountDropDown::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resu
   return SkinnedDialog::OnMessage(msg, wp, lp, result);
 }
 
-}  // namespace verev::login
+}  // namespace verev::hall

@@ -11,7 +11,7 @@
 #include "skin/skinned_dialog_win.h"
 #include "skin/skin_label_win.h"
 
-namespace verev::login {
+namespace verev::hall {
 
 // The question, lines separated by CR LF; the quotation marks are ASCII.
 inline constexpr wchar_t kAddAccountQuestion[] =
@@ -47,4 +47,4 @@ class AddAccountDropDown : public skin::SkinnedDialog {
   fw::UniqueBitmap buttonBitmap_;  // the buttons copy their states from it
 };
 
-}  // namespace verev::login
+}  // namespace verev::hall

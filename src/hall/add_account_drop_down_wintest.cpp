@@ -3,12 +3,12 @@
 
 #include "fw/testing_win.h"
 #include "hall/add_account_drop_down_win.h"
-#include "login/login_testing_win.h"
+#include "protocol/fake_hall_testing_win.h"
 #include "res/resource.h"
 #include "skin/gdiplus_win.h"
 #include "skin/skin_image_win.h"
 
-namespace verev::login {
+namespace verev::hall {
 namespace {
 
 using fw::testing::PumpPending;
@@ -33,7 +33,7 @@ class AddAccountTest : public ::testing::Test {
   }
 
   skin::GdiplusSession gdiplus_;
-  testing::FakeHall hall_;
+  protocol::testing::FakeHall hall_;
   AddAccountDropDown dialog_;
 };
 
@@ -108,4 +108,4 @@ TEST_F(AddAccountTest, NothingOnItDragsTheWindow) {
 }
 
 }  // namespace
-}  // namespace verev::login
+}  // namespace verev::hall

@@ -7,21 +7,11 @@
 namespace verev::hall {
 
 namespace {
-constexpr int kSideInset = 4;
-constexpr int kTitleBand = 30;
 constexpr int kRepairSquare = 4;
 // Width beside the tabs: the title text on the left, the title controls and
 // the window buttons on the right.
 constexpr int kMinimumWidthBesideTabs = 483;
 }  // namespace
-
-skin::Rect TabArea(const skin::Rect& client) {
-  skin::Rect r{client.left + kSideInset, client.top + kTitleBand, client.right - kSideInset,
-               client.bottom - kSideInset};
-  r.right = std::max(r.right, r.left);
-  r.bottom = std::max(r.bottom, r.top);
-  return r;
-}
 
 TitleControls LayoutTitleControls(int cx) {
   return {

@@ -1,5 +1,5 @@
-// Where things go in the hall window for a given size: the tab area every shown
-// frame fills, the title controls that keep their distance from the right
+// Where things go in the hall window for a given size (the tab area is shared
+// with the game frames: protocol/tab_area.h): the title controls that keep their distance from the right
 // edge, and the smallest size that still fits the tab strip and its controls.
 #pragma once
 
@@ -9,10 +9,6 @@
 #include "skin/skin_geometry.h"
 
 namespace verev::hall {
-
-// The client rectangle less 4 pixels left, right and bottom and the 30-pixel
-// title band. Never negative in size: the hall starts at 1 x 1.
-skin::Rect TabArea(const skin::Rect& client);
 
 struct TitleControls {
   skin::Box hide;        // 1001

@@ -12,7 +12,6 @@
 
 namespace verev::hall {
 
-HotkeySettingsDialog* g_pOpenSettingDlg = nullptr;
 
 namespace {
 
@@ -30,15 +29,6 @@ fw::UniqueMenu BuildPopup(const std::vector<MenuItem>& items) {
 }
 
 bool IsShownWindow(HWND h) { return h && ::IsWindow(h) && ::IsWindowVisible(h); }
-
-// Sets the pointer the hide action looks at for as long as the dialog runs.
-class OpenSettingScope {
- public:
-  explicit OpenSettingScope(HotkeySettingsDialog& dialog) { g_pOpenSettingDlg = &dialog; }
-  ~OpenSettingScope() { g_pOpenSettingDlg = nullptr; }
-  OpenSettingScope(const OpenSettingScope&) = delete;
-  OpenSettingScope& operator=(const OpenSettingScope&) = delete;
-};
 
 }  // namespace
 
@@ -86,9 +76,9 @@ void HallWindow::RunMenuCommand(MenuKind kind, int id) {
       HideOrRestore();
       break;
     case MenuCommand::kSettings: {
-      HotkeySettingsDialog dialog(hwnd());
-      OpenSettingScope open(dialog);
-      dialog.DoModal();
+      settingsDialog_.emplace(hwnd());
+      settingsDialog_->DoModal();
+      settingsDialog_.reset();
       break;
     }
     case MenuCommand::kClearCache:
@@ -121,7 +111,7 @@ void HallWindow::HideOrRestore() {
   ::ShowWindow(hwnd(), SW_HIDE);  // the game frames are its children and go with it
   if (addAccountDialog_.hwnd()) ::ShowWindow(addAccountDialog_.hwnd(), SW_HIDE);
   // Unsaved changes of an open settings dialog are dropped, as with its cancel.
-  if (g_pOpenSettingDlg && IsShownWindow(g_pOpenSettingDlg->hwnd())) g_pOpenSettingDlg->EndDialog(IDCANCEL);
+  if (settingsDialog_ && IsShownWindow(settingsDialog_->hwnd())) settingsDialog_->EndDialog(IDCANCEL);
 }
 
 void HallWindow::BringHallToFront() {

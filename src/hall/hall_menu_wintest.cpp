@@ -219,7 +219,8 @@ TEST_F(HallMenuTest, ClearingTheCacheTellsThePlayerAtOnce) {
 HallWindow* g_hideTarget = nullptr;
 bool g_sawOpenDialog = false;
 void CALLBACK HideTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  if (!g_pOpenSettingDlg || !g_pOpenSettingDlg->hwnd() || !::IsWindowVisible(g_pOpenSettingDlg->hwnd())) return;
+  const HotkeySettingsDialog* open = g_hideTarget->openSettingsDialog();
+  if (!open || !open->hwnd() || !::IsWindowVisible(open->hwnd())) return;
   ::KillTimer(nullptr, id);
   g_sawOpenDialog = true;
   g_hideTarget->HideOrRestore();
@@ -235,7 +236,7 @@ TEST_F(HallMenuTest, HidingTheHallCancelsTheOpenSettingsDialog) {
   ::KillTimer(nullptr, timer);
   EXPECT_LT(::GetTickCount() - start, 5000u);
   EXPECT_TRUE(g_sawOpenDialog);
-  EXPECT_EQ(g_pOpenSettingDlg, nullptr);
+  EXPECT_EQ(dlg_.openSettingsDialog(), nullptr);
   EXPECT_FALSE(Visible());
 }
 

@@ -3,7 +3,9 @@
 #include "protocol/start_role.h"
 #include "base/wide_win.h"
 #include "hall/hall_layout.h"
+#include "protocol/tab_area.h"
 #include "hall/hall_requests.h"
+#include "protocol/account_record.h"
 
 namespace verev::hall {
 
@@ -17,7 +19,7 @@ bool IsShown(HWND h) { return h && ::IsWindow(h) && ::IsWindowVisible(h); }
 RECT TabAreaOf(HWND hall) {
   RECT client{};
   ::GetClientRect(hall, &client);
-  const Rect area = TabArea({client.left, client.top, client.right, client.bottom});
+  const Rect area = protocol::TabArea({client.left, client.top, client.right, client.bottom});
   return {area.left, area.top, area.right, area.bottom};
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hall/hall_layout.h"
+#include "protocol/tab_area.h"
 #include "hall/hall_testing_win.h"
 
 namespace verev::hall {
@@ -101,7 +102,7 @@ TEST_F(HallTabsTest, FramesTakeTheRecordsOfTheirOwnProcesses) {
   EXPECT_FALSE(::IsWindowVisible(a));
   RECT r{};
   ::GetWindowRect(b, &r);
-  const Rect area = TabArea({0, 0, 800, 600});
+  const Rect area = protocol::TabArea({0, 0, 800, 600});
   EXPECT_EQ(r.left, area.left);
   EXPECT_EQ(r.top, area.top);
   EXPECT_EQ(r.right, area.right);

@@ -16,7 +16,6 @@
 
 namespace verev::hall {
 
-HallWindow* g_pHallDlg = nullptr;
 
 namespace {
 
@@ -53,15 +52,13 @@ void ReleaseOwnerLeftDisabled(HWND hall) {
 }  // namespace
 
 HallWindow::HallWindow(std::wstring gameExe)
-    : SkinnedDialog(IDD_HALL), gameExe_(std::move(gameExe)) {
-  g_pHallDlg = this;
-}
+    : SkinnedDialog(IDD_HALL),
+      gameExe_(std::move(gameExe)),
+      keyboardHook_([this](int code, unsigned message, int vk, int held) { OnHookKey(code, message, vk, held); }) {}
 
-HallWindow::~HallWindow() {
-  if (g_pHallDlg != this) return;
-  g_pHallDlg = nullptr;
-  RemoveKeyboardHook();  // a hall that ended without ShutdownHall leaves no hook behind
-}
+// The hook goes with the hall's keyboardHook_, also when the hall ended without
+// ShutdownHall.
+HallWindow::~HallWindow() = default;
 
 void HallWindow::DoDataExchange() {
   SubclassControl(IDC_HALL_HIDE, hideButton_);
@@ -75,7 +72,7 @@ BOOL HallWindow::OnInitDialog() {
   icon_ = ::LoadIconW(fw::Instance(), MAKEINTRESOURCEW(IDR_MAINFRAME));
   Send(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
   Send(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
-  InstallKeyboardHook();
+  keyboardHook_.Install();
   osVersion_.dwOSVersionInfoSize = sizeof(osVersion_);
   ::GetVersionExW(&osVersion_);
   tabs_ = std::make_unique<HallTabs>(hwnd(), gameExe_.empty() ? ExePath() : gameExe_);
@@ -282,7 +279,7 @@ void HallWindow::OnCancel() {
 
 void HallWindow::ShutdownHall() {
   if (tabs_) tabs_->EndAllGames();
-  RemoveKeyboardHook();
+  keyboardHook_.Remove();
   DeleteTrayIcon();
   ::KillTimer(hwnd(), kMuteRelayTimer);
   ::PostQuitMessage(0);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "hall/hall_layout.h"
 #include "hall/hall_menu.h"
 #include "hall/hall_tabs_win.h"
+#include "hall/hotkey_settings_dialog_win.h"
+#include "hall/keyboard_hook_win.h"
 #include "protocol/hotkey.h"
 #include "hall/add_account_drop_down_win.h"
 #include "res/resource.h"
@@ -23,7 +26,6 @@
 
 namespace verev::hall {
 
-class HotkeySettingsDialog;
 
 // WM_TIMER id of the mute relay (every 400 ms).
 inline constexpr UINT_PTR kMuteRelayTimer = 3;
@@ -33,6 +35,12 @@ class HallWindow : public skin::SkinnedDialog {
   // gameExe: the program started for each tab; empty for this executable.
   explicit HallWindow(std::wstring gameExe = {});
   ~HallWindow() override;
+
+  const KeyboardHook& keyboardHook() const { return keyboardHook_; }
+  // The hotkey settings dialog while the menu runs it; null otherwise.
+  const HotkeySettingsDialog* openSettingsDialog() const {
+    return settingsDialog_ ? &*settingsDialog_ : nullptr;
+  }
 
   bool PreTranslateMessage(MSG& msg) override;
 
@@ -63,7 +71,7 @@ class HallWindow : public skin::SkinnedDialog {
   HallTabs* tabs() { return tabs_.get(); }
   HWND hallPage() const { return hallPageWindow_; }
   const protocol::HotkeySetting& switchKey() const { return switchKey_; }
-  login::AddAccountDropDown& addAccountDialog() { return addAccountDialog_; }
+  AddAccountDropDown& addAccountDialog() { return addAccountDialog_; }
   bool muted_ = false;
 
  protected:
@@ -112,18 +120,13 @@ class HallWindow : public skin::SkinnedDialog {
   skin::ImageButton soundButton_;
   skin::ImageButton menuButton_;
   skin::SkinLabel addAccountLabel_;
-  login::AddAccountDropDown addAccountDialog_;  // created on first use, owned by the hall
+  AddAccountDropDown addAccountDialog_;  // created on first use, owned by the hall
+  // While the menu runs it; hiding the hall cancels it.
+  std::optional<HotkeySettingsDialog> settingsDialog_;
+  KeyboardHook keyboardHook_;
   protocol::HotkeySetting bossKey_, switchKey_, soundKey_;  // none until loaded
   fw::UniqueBitmap hideStrip_, soundOnStrip_, soundOffStrip_, menuStrip_, lockImage_;
   fw::UniqueBitmap closeStrip_, minimizeStrip_;
 };
-
-// The one hall of this process (null while there is none); the keyboard hook
-// reaches the hall through it.
-extern HallWindow* g_pHallDlg;
-
-// The hotkey settings dialog while the hall runs it from a menu; null otherwise.
-// Hiding the hall cancels it.
-extern HotkeySettingsDialog* g_pOpenSettingDlg;
 
 }  // namespace verev::hall

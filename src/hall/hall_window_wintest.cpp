@@ -215,10 +215,9 @@ void HoldCtrl(bool held) {
 }
 
 TEST_F(HallDlgTest, TheKeyboardHookLivesAsLongAsTheHall) {
-  EXPECT_EQ(g_pHallDlg, &dlg_);
-  EXPECT_TRUE(g_hKeyboardHook);
+  EXPECT_TRUE(dlg_.keyboardHook().installed());
   dlg_.ShutdownHall();
-  EXPECT_FALSE(g_hKeyboardHook);
+  EXPECT_FALSE(dlg_.keyboardHook().installed());
   MSG quit;
   EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }

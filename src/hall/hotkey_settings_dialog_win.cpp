@@ -19,7 +19,7 @@ bool IsGroupBox(int id) { return id == IDC_BOSS_GROUP || id == IDC_SWITCH_GROUP 
 
 }  // namespace
 
-bool HotkeyEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+bool HotkeyCaptureEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   switch (msg) {
     case WM_CHAR:
     case WM_IME_CHAR:
@@ -85,14 +85,14 @@ BOOL HotkeySettingsDialog::OnInitDialog() {
   return TRUE;
 }
 
-void HotkeySettingsDialog::ShowSetting(HotkeyEdit& edit, int& storedVk, const protocol::HotkeySetting& setting) {
+void HotkeySettingsDialog::ShowSetting(HotkeyCaptureEdit& edit, int& storedVk, const protocol::HotkeySetting& setting) {
   storedVk = setting.vk;
   ::SetWindowTextW(edit.hwnd(), WidePtr(protocol::FormatHotkey(setting.vk, setting.modifiers)));
 }
 
 HWND HotkeySettingsDialog::EditWindow(HotkeyEdit edit) const { return Edit(edit).hwnd(); }
 
-const HotkeyEdit& HotkeySettingsDialog::Edit(HotkeyEdit edit) const {
+const HotkeyCaptureEdit& HotkeySettingsDialog::Edit(HotkeyEdit edit) const {
   switch (edit) {
     case HotkeyEdit::kSwitch: return switchKeyEdit_;
     case HotkeyEdit::kSound: return soundKeyEdit_;

@@ -25,7 +25,7 @@ INT_PTR RunSettingsDialog(HWND hall);
 // An edit whose text only the capture sets. Characters (an input method's too),
 // paste, cut, clear and undo are dropped: OK saves the captured key with the
 // modifiers the text names, so any other text would save something else than shown.
-class HotkeyEdit : public fw::Control {
+class HotkeyCaptureEdit : public fw::Control {
  protected:
   bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 };
@@ -52,17 +52,17 @@ class HotkeySettingsDialog : public skin::SkinnedDialog {
   bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
  private:
-  void ShowSetting(HotkeyEdit& edit, int& storedVk, const protocol::HotkeySetting& setting);
+  void ShowSetting(HotkeyCaptureEdit& edit, int& storedVk, const protocol::HotkeySetting& setting);
   void Capture(HotkeyEdit edit, int vk);
   int& StoredVk(HotkeyEdit edit);
-  const HotkeyEdit& Edit(HotkeyEdit edit) const;
+  const HotkeyCaptureEdit& Edit(HotkeyEdit edit) const;
   std::wstring EditText(HotkeyEdit edit) const;
   bool ColorGroupBox(HWND control, HDC dc, LRESULT& result);
 
   std::wstring iniPath_;
-  HotkeyEdit bossKeyEdit_;
-  HotkeyEdit switchKeyEdit_;
-  HotkeyEdit soundKeyEdit_;
+  HotkeyCaptureEdit bossKeyEdit_;
+  HotkeyCaptureEdit switchKeyEdit_;
+  HotkeyCaptureEdit soundKeyEdit_;
   std::array<skin::SkinLabel, 6> labels_;  // prompts and examples
   skin::ImageButton okButton_;
   skin::ImageButton cancelButton_;

@@ -1,45 +1,48 @@
 #include "hall/keyboard_hook_win.h"
 
 #include "fw/message_loop_win.h"
-#include "hall/hall_window_win.h"
-#include "hall/keyboard_hook.h"
 #include "protocol/hotkey_win.h"
 
 namespace verev::hall {
-
-fw::UniqueHookHandle g_hKeyboardHook;
-
 namespace {
 
-// Under Wine the thread's key state can lag behind inside the hook while
-// another thread's window is in front; the hook's own count of modifier
-// key-downs and key-ups does not.
-ModifierTracker g_modifiers;
-
-// Runs on the hall's thread for every key event of the desktop. Nothing here
-// may throw: the caller is the system.
-LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wp, LPARAM lp) noexcept {
-  if (code == HC_ACTION && lp) {
-    const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp);
-    const auto message = static_cast<unsigned>(wp);
-    const int vk = static_cast<int>(event->vkCode);
-    g_modifiers.OnKey(message, vk);
-    if (g_pHallDlg) g_pHallDlg->OnHookKey(code, message, vk, g_modifiers.Held(protocol::HeldModifiers()));
-  }
-  // Never swallowed: the focused window gets the key as well.
-  return ::CallNextHookEx(g_hKeyboardHook.get(), code, wp, lp);
-}
+// The system calls a low-level hook with no context of ours: this is the one
+// way back to the object that installed it.
+KeyboardHook* g_installedHook = nullptr;
 
 }  // namespace
 
-bool InstallKeyboardHook() {
-  if (!g_hKeyboardHook) {
-    g_modifiers = ModifierTracker{};
-    g_hKeyboardHook.reset(::SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHookProc, fw::Instance(), 0));
-  }
-  return static_cast<bool>(g_hKeyboardHook);
+bool KeyboardHook::Install() {
+  if (hook_) return true;
+  if (g_installedHook) return false;
+  modifiers_ = ModifierTracker{};
+  hook_.reset(::SetWindowsHookExW(WH_KEYBOARD_LL, &KeyboardHook::Proc, fw::Instance(), 0));
+  if (hook_) g_installedHook = this;
+  return installed();
 }
 
-void RemoveKeyboardHook() { g_hKeyboardHook.reset(); }
+void KeyboardHook::Remove() {
+  hook_.reset();
+  if (g_installedHook == this) g_installedHook = nullptr;
+}
+
+// Runs on the installing thread for every key event of the desktop. Nothing
+// here may throw: the caller is the system.
+LRESULT CALLBACK KeyboardHook::Proc(int code, WPARAM wp, LPARAM lp) noexcept {
+  KeyboardHook* self = g_installedHook;
+  if (self && code == HC_ACTION && lp) {
+    const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp);
+    const auto message = static_cast<unsigned>(wp);
+    const int vk = static_cast<int>(event->vkCode);
+    self->modifiers_.OnKey(message, vk);
+    try {
+      if (self->handler_) self->handler_(code, message, vk, self->modifiers_.Held(protocol::HeldModifiers()));
+    } catch (...) {
+      // A key the hall could not act on is still passed on below.
+    }
+  }
+  // Never swallowed: the focused window gets the key as well.
+  return ::CallNextHookEx(nullptr, code, wp, lp);
+}
 
 }  // namespace verev::hall

@@ -6,16 +6,40 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "fw/handles_win.h"
+#include "hall/keyboard_hook.h"
 
 namespace verev::hall {
 
-// The hook of this process while the hall runs; empty otherwise.
-extern fw::UniqueHookHandle g_hKeyboardHook;
+class KeyboardHook {
+ public:
+  // Called on the installing thread for every key event while the hook is in
+  // place, with the modifiers held as the hook counts them. Must not throw.
+  using KeyHandler = std::function<void(int code, unsigned message, int vk, int heldModifiers)>;
 
-// Installs the hook (once); true when it is in place afterwards.
-bool InstallKeyboardHook();
-// Removes the hook; nothing when there is none.
-void RemoveKeyboardHook();
+  explicit KeyboardHook(KeyHandler handler) : handler_(std::move(handler)) {}
+  ~KeyboardHook() { Remove(); }
+  KeyboardHook(const KeyboardHook&) = delete;
+  KeyboardHook& operator=(const KeyboardHook&) = delete;
+
+  // Installs the hook; true when it is in place afterwards. One hook per process:
+  // false while another KeyboardHook is installed.
+  bool Install();
+  // Removes the hook; nothing when it is not installed.
+  void Remove();
+  bool installed() const { return static_cast<bool>(hook_); }
+
+ private:
+  static LRESULT CALLBACK Proc(int code, WPARAM wp, LPARAM lp) noexcept;
+
+  KeyHandler handler_;
+  // Under Wine the thread's key state can lag behind inside the hook while
+  // another thread's window is in front; the hook's own count of modifier
+  // key-downs and key-ups does not.
+  ModifierTracker modifiers_;
+  fw::UniqueHookHandle hook_;
+};
 
 }  // namespace verev::hall

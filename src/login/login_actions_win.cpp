@@ -1,7 +1,5 @@
 #include "login/login_actions_win.h"
 
-#include "net/platform_config_win.h"
-#include "app/process_values_win.h"
 #include "base/wide_win.h"
 #include "fw/handles_win.h"
 #include "login/login_command.h"
@@ -9,16 +7,14 @@
 
 namespace verev::login {
 
-LoginContext ProcessLoginContext() {
-  const PlatformConfig& platform = Platform();
+LoginContext GameLoginContext(HWND hall, int tabIndex, const PlatformConfig& platform) {
   LoginContext context;
-  context.hall = g_hHallWnd;
-  context.tabIndex = g_nTabIndex;
+  context.hall = hall;
+  context.tabIndex = tabIndex;
   context.loginPageUrl = AsWide(platform.LoginPageUrl());
   context.qqEntryUrl = AsWide(QqEntryUrl(platform.callbackHost));
   context.qqAuthorizeUrl = AsWide(QqAuthorizeUrl(platform.qqHost));
   context.qqCallbackUrl = AsWide(QqCallbackUrl(platform.callbackHost));
-  context.gamePageUrl = &g_strGamePageUrl;
   return context;
 }
 

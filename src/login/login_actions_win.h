@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "net/platform_config.h"
 
 namespace verev::login {
 
@@ -23,11 +24,10 @@ struct LoginContext {
   std::wstring qqEntryUrl;     // "<callback site>/qq.aspx?"
   std::wstring qqAuthorizeUrl; // watched by the QQ window
   std::wstring qqCallbackUrl;
-  std::wstring* gamePageUrl = nullptr;  // replaced by an accepted login
 };
 
-// The context of this process: the "/newgm" values and the platform addresses.
-LoginContext ProcessLoginContext();
+// The context of a game process: its "/newgm" values and the platform addresses.
+LoginContext GameLoginContext(HWND hall, int tabIndex, const PlatformConfig& platform);
 
 
 

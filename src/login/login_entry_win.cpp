@@ -5,12 +5,10 @@
 
 namespace verev::login {
 
-int RunLoginWindow() { return RunLoginWindow(ProcessLoginContext()); }
-
-int RunLoginWindow(const LoginContext& context) {
+LoginOutcome RunLoginWindow(const LoginContext& context) {
   LoginWindow login(context.hall, context);
-  const INT_PTR result = login.DoModal();
-  return result == kLoginDone ? static_cast<int>(kLoginDone) : static_cast<int>(kLoginGiveUp);
+  if (login.DoModal() != kLoginDone) return {};
+  return {static_cast<int>(kLoginDone), login.page().acceptedGamePageUrl()};
 }
 
 void ReportAbandonedLogin(HWND hall) {

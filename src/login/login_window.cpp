@@ -58,8 +58,4 @@ Box QqPageBox(Box frame) {
           frame.h - kQqTitleHeight - kQqBorder};
 }
 
-Point DropDownOrigin(int linkRight, int linkBottom, int dropDownWidth) {
-  return {linkRight - dropDownWidth, linkBottom};
-}
-
 }  // namespace verev::login

@@ -56,8 +56,4 @@ inline constexpr int kQqBorder = 4;
 // The page window for a frame at `frame` (screen coordinates).
 Box QqPageBox(Box frame);
 
-// The add-account drop-down sits right-aligned under the hall's link (screen
-// coordinates of the link's right and bottom edges).
-Point DropDownOrigin(int linkRight, int linkBottom, int dropDownWidth);
-
 }  // namespace verev::login

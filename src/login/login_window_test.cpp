@@ -54,11 +54,6 @@ TEST(LoginLayout, PremultipliedPixelsScaleColourByAlpha) {
   for (const auto& c : cases) EXPECT_EQ(Premultiply(c.in), c.out) << std::hex << c.in;
 }
 
-TEST(LoginLayout, DropDownHangsRightAlignedUnderTheLink) {
-  EXPECT_EQ(DropDownOrigin(900, 40, 284), (Point{616, 40}));
-  EXPECT_EQ(DropDownOrigin(100, 25, 284), (Point{-184, 25}));  // the system keeps it on screen, not us
-}
-
 TEST(LoginLayout, QqPageSitsBelowTheTitleBandInsideTheBorder) {
   EXPECT_EQ(QqPageBox({100, 50, 740, 480}), (Box{104, 80, 732, 446}));
   EXPECT_EQ(QqPageBox({0, 0, 8, 34}), (Box{4, 30, 0, 0}));

@@ -96,7 +96,7 @@ void LoginPage::RunLoadGame(const std::wstring& url) {
   ending_ = true;
   const LoadGameCommand command = CutLoadGame(AsU16(url));
   if (protocol::SendAccountRecord(context_.hall, hwnd(), command.Record()) != 0) {
-    if (context_.gamePageUrl) *context_.gamePageUrl = AsWide(command.gamePageUrl);
+    acceptedGamePageUrl_ = AsWide(command.gamePageUrl);
     EndLogin(kLoginDone);
     return;
   }

@@ -39,6 +39,8 @@ class LoginPage : public browser::BrowserDialog {
   HRESULT OnPageMouseEvent(std::int32_t dispid, u16view tagName);
 
   const LoginContext& context() const { return context_; }
+  // The game page address of the accepted login; empty until one is accepted.
+  const std::wstring& acceptedGamePageUrl() const { return acceptedGamePageUrl_; }
   QqLoginWindow* qqLogin() const { return qqLogin_.get(); }
 
  protected:
@@ -59,6 +61,7 @@ class LoginPage : public browser::BrowserDialog {
   // Set once a command has decided how this login ends: the page may still
   // navigate while the refusal box is up, and must not send a second record.
   bool ending_ = false;
+  std::wstring acceptedGamePageUrl_;
 };
 
 class LoginWindow : public fw::Dialog {

@@ -14,7 +14,7 @@
 #include "login/login_window_win.h"
 #include "login/login_entry_win.h"
 #include "login/login_window.h"
-#include "login/login_testing_win.h"
+#include "protocol/fake_hall_testing_win.h"
 #include "skin/gdiplus_win.h"
 #include "skin/skin_message_box.h"
 #include "windriver.h"
@@ -22,15 +22,15 @@
 namespace verev::login {
 namespace {
 
-using testing::FakeHall;
-using testing::Utf8;
+using protocol::testing::FakeHall;
+using protocol::testing::Utf8;
 
 constexpr wchar_t kCaption[] = L"Vintro - Caldrevan";
 
 class LoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(ole_.hr()));
+    ASSERT_TRUE(ole_.ok());
     ASSERT_TRUE(gdiplus_);
     ASSERT_NE(hall_.hwnd(), nullptr);
   }
@@ -43,14 +43,12 @@ class LoginTest : public ::testing::Test {
     c.qqEntryUrl = L"http://127.0.0.1:9/qq.aspx?";
     c.qqAuthorizeUrl = L"http://127.0.0.1:9/oauth2.0/authorize";
     c.qqCallbackUrl = L"http://127.0.0.1:9/isLogin/ef/inpage/qqback.aspx";
-    c.gamePageUrl = &gamePage_;
     return c;
   }
 
-  browser::testing::OleScope ole_;
+  fw::OleScope ole_;
   skin::GdiplusSession gdiplus_;
   FakeHall hall_;
-  std::wstring gamePage_ = L"http://127.0.0.1:9/webgame.htm";
 };
 
 // Another thread plays the player against a modal login on this thread.
@@ -79,24 +77,24 @@ HWND WaitForMessageBox(DWORD timeoutMs) {
 }
 
 TEST_F(LoginTest, AcceptedLoadGameSendsTheRecordAndEndsWithOne) {
-  const int result = RunLoginWindow(
+  const LoginOutcome outcome = RunLoginWindow(
       Context(L"app://loadgame|S12服-双线》二区-player7|http://127.0.0.1:9/games/ef/play.htm?a=1"));
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(outcome.result, 1);
   ASSERT_EQ(hall_.records.size(), 1u);
   EXPECT_EQ(Utf8(hall_.records[0].text), Utf8(u"12服-二区-player7"));
   EXPECT_EQ(hall_.records[0].bytes, 30u);  // 14 units and the NUL
   EXPECT_EQ(hall_.records[0].tag, 0u);
   // The sender names a window of this process, so the hall can tie the record to it.
   EXPECT_EQ(hall_.records[0].senderProcess, GetCurrentProcessId());
-  EXPECT_EQ(gamePage_, L"http://127.0.0.1:9/games/ef/play.htm?a=1");
+  EXPECT_EQ(outcome.gamePageUrl, L"http://127.0.0.1:9/games/ef/play.htm?a=1");
   EXPECT_TRUE(IsWindowEnabled(hall_.hwnd())) << "the owner is enabled again after the login";
 }
 
 TEST_F(LoginTest, EscapedAccountFieldIsDecodedBeforeCutting) {
   // encodeURIComponent("5服-电信-玩家") as the login page sends it
-  const int result =
+  const LoginOutcome outcome =
       RunLoginWindow(Context(L"app://loadgame|5%E6%9C%8D-%E7%94%B5%E4%BF%A1-%E7%8E%A9%E5%AE%B6|http://g/p"));
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(outcome.result, 1);
   ASSERT_EQ(hall_.records.size(), 1u);
   EXPECT_EQ(Utf8(hall_.records[0].text), Utf8(u"5服-电信-玩家"));
 }
@@ -109,12 +107,12 @@ TEST_F(LoginTest, RefusedLoadGameShowsTheMessageAndEndsWithTwo) {
     box = WaitForMessageBox(5000);
     if (box) clicked = driver::ClickById(box, skin::kMsgButton1);
   });
-  const int result = RunLoginWindow(Context(L"app://loadgame|S12服-双线》二区-player7|http://g/p"));
+  const LoginOutcome outcome = RunLoginWindow(Context(L"app://loadgame|S12服-双线》二区-player7|http://g/p"));
   EXPECT_NE(box.load(), nullptr) << "no message box came up";
   EXPECT_TRUE(clicked);
-  EXPECT_EQ(result, 2);
+  EXPECT_EQ(outcome.result, 2);
   EXPECT_EQ(hall_.records.size(), 1u);
-  EXPECT_EQ(gamePage_, L"http://127.0.0.1:9/webgame.htm") << "a refused login keeps the address";
+  EXPECT_EQ(outcome.gamePageUrl, L"") << "a refused login gives no address";
 }
 
 TEST_F(LoginTest, ALoginThatIsEndingTakesNoFurtherCommand) {
@@ -134,7 +132,7 @@ TEST_F(LoginTest, ALoginThatIsEndingTakesNoFurtherCommand) {
     EXPECT_TRUE(cancel) << "a command address never reaches the network";
   }
   EXPECT_EQ(hall_.records.size(), 1u);
-  EXPECT_EQ(gamePage_, L"http://127.0.0.1:9/webgame.htm");
+  EXPECT_EQ(page.acceptedGamePageUrl(), L"");
 }
 
 TEST_F(LoginTest, HallGoneIsARefusal) {
@@ -143,7 +141,7 @@ TEST_F(LoginTest, HallGoneIsARefusal) {
   Player player([&] {
     if (HWND b = WaitForMessageBox(5000)) driver::ClickById(b, skin::kMsgButton1);
   });
-  EXPECT_EQ(RunLoginWindow(c), 2);
+  EXPECT_EQ(RunLoginWindow(c).result, 2);
 }
 
 TEST_F(LoginTest, CommandWordsEndOrKeepTheLogin) {
@@ -155,7 +153,7 @@ TEST_F(LoginTest, CommandWordsEndOrKeepTheLogin) {
       {L"app://minimize", 2, 2},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RunLoginWindow(Context(c.start, c.tab)), c.result) << Utf8(std::u16string(c.start, c.start + wcslen(c.start)));
+    EXPECT_EQ(RunLoginWindow(Context(c.start, c.tab)).result, c.result) << Utf8(std::u16string(c.start, c.start + wcslen(c.start)));
   }
   EXPECT_TRUE(hall_.records.empty());
   EXPECT_FALSE(IsIconic(hall_.hwnd()));
@@ -169,7 +167,7 @@ int RunUntilClosed(const LoginContext& context, const std::function<void(HWND ba
     if (bg) check(bg);
     if (bg) PostMessageW(bg, WM_CLOSE, 0, 0);
   });
-  return RunLoginWindow(context);
+  return RunLoginWindow(context).result;
 }
 
 TEST_F(LoginTest, IgnoredCommandsKeepTheLoginOpen) {

@@ -21,7 +21,7 @@ using fw::testing::PumpUntil;
 class QqLoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(ole_.hr()));
+    ASSERT_TRUE(ole_.ok());
     ASSERT_TRUE(gdiplus_);
     authorize_ = listener_.Url(L"/oauth2.0/authorize");
     callback_ = listener_.Url(L"/isLogin/ef/inpage/qqback.aspx");
@@ -39,7 +39,7 @@ class QqLoginTest : public ::testing::Test {
                            GetModuleHandleW(nullptr), nullptr);
   }
 
-  browser::testing::OleScope ole_;
+  fw::OleScope ole_;
   skin::GdiplusSession gdiplus_;
   LocalListener listener_;
   std::wstring authorize_;

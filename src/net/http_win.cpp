@@ -6,8 +6,6 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_win.h"
-#include "net/platform_config_win.h"
 #include "base/wide_win.h"
 #include "fw/handles_win.h"
 
@@ -189,7 +187,6 @@ bool DownloadContext::DetachRequest(HINTERNET request) {
   return true;
 }
 
-bool IsTrustedUrl(std::wstring_view url) { return IsTrustedUrl(AsU16(url), Platform().trustedDomains); }
 
 bool SendGetRequest(std::wstring_view url) {
   const std::optional<UrlParts> parts = SplitUrl(AsU16(url), SchemeStep::kRequire);
@@ -217,11 +214,12 @@ void StartPing(std::wstring_view url, HANDLE argTaken, HANDLE pingDone) {
   }
 }
 
-void StartPing(std::wstring_view url) { StartPing(url, TheApp().argTaken_, TheApp().pingDone_); }
+PingSender::PingSender()
+    : argTaken_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), pingDone_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 bool HttpDownloadToFile(const DownloadRequest& r) {
   if (r.context) r.context->SetSucceeded(false);
-  if (r.chunkBytes == 0 || (r.requireTrusted && !IsTrustedUrl(r.url))) return false;
+  if (r.chunkBytes == 0 || (r.requireTrusted && !IsTrustedUrl(AsU16(r.url), r.trustedDomains))) return false;
   const std::optional<UrlParts> parts = SplitUrl(AsU16(r.url), r.scheme);
   if (!parts) return false;
   Session s;
@@ -236,8 +234,9 @@ bool HttpDownloadToFile(const DownloadRequest& r) {
   return complete;
 }
 
-bool HttpFetchText(std::wstring_view url, std::wstring& text, bool requireTrusted) {
-  if (requireTrusted && !IsTrustedUrl(url)) return false;
+bool HttpFetchText(std::wstring_view url, std::wstring& text, bool requireTrusted,
+                   const std::array<u16, 3>& trustedDomains) {
+  if (requireTrusted && !IsTrustedUrl(AsU16(url), trustedDomains)) return false;
   const std::optional<UrlParts> parts = SplitUrl(AsU16(url), SchemeStep::kSkip);
   if (!parts) return false;
   Session s;

@@ -13,7 +13,9 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "fw/handles_win.h"
 #include "net/http.h"
+#include "net/platform_config.h"
 
 namespace verev::net {
 
@@ -53,12 +55,10 @@ struct DownloadRequest {
   size_t chunkBytes = 512;                 // the read size: 512 or 1024
   SchemeStep scheme = SchemeStep::kSkip;   // kNone for the update configuration
   bool requireTrusted = true;              // addresses found in data must be trusted
+  std::array<u16, 3> trustedDomains = BuiltInPlatformConfig().trustedDomains;
   DownloadContext* context = nullptr;      // optional: cancellation and success flag
   HWND progressBar = nullptr;              // optional: gets PBM_SETPOS after each chunk
 };
-
-// The trusted domain strings in force (the platform configuration's).
-bool IsTrustedUrl(std::wstring_view url);
 
 // Sends a GET and does not look at the answer. The address must start with
 // "http://" in any letter case. True when the request was sent.
@@ -69,8 +69,21 @@ bool SendGetRequest(std::wstring_view url);
 // here again), `pingDone` is signalled when the request is over, sent or not.
 // An address longer than 511 units is not sent; `pingDone` is signalled at once.
 void StartPing(std::wstring_view url, HANDLE argTaken, HANDLE pingDone);
-// The same with the application object's two events.
-void StartPing(std::wstring_view url);
+
+// The statistics requests of one process: each ping hands over through the two
+// events this object owns, and the process waits for the last one before it
+// ends, but never for ever.
+class PingSender {
+ public:
+  PingSender();
+  void Start(std::wstring_view url) const { StartPing(url, argTaken_.get(), pingDone_.get()); }
+  // True when the last ping ended within `timeoutMs`.
+  bool WaitDone(DWORD timeoutMs) const { return ::WaitForSingleObject(pingDone_.get(), timeoutMs) == WAIT_OBJECT_0; }
+
+ private:
+  fw::UniqueHandle argTaken_;
+  fw::UniqueHandle pingDone_;
+};
 
 // Downloads the body into the file. Fails on status 404, on an answer without
 // Content-Length, and when fewer bytes than announced arrive; a partly written
@@ -79,6 +92,7 @@ bool HttpDownloadToFile(const DownloadRequest& request);
 
 // Fetches a body of fewer than 1024 bytes in the ANSI code page into `text`;
 // `text` is left as it was on failure.
-bool HttpFetchText(std::wstring_view url, std::wstring& text, bool requireTrusted = true);
+bool HttpFetchText(std::wstring_view url, std::wstring& text, bool requireTrusted = true,
+                   const std::array<u16, 3>& trustedDomains = BuiltInPlatformConfig().trustedDomains);
 
 }  // namespace verev::net

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_win.h"
 #include "base/wide_win.h"
 #include "fw/handles_win.h"
 #include "windriver.h"
@@ -336,17 +335,10 @@ TEST_F(NetHttp, PingThatCannotBeSentStillSignalsDone) {
   EXPECT_EQ(Count("/uninstall.htm"), 0);
 }
 
-TEST_F(NetHttp, PingWithoutEventsUsesTheApplicationObjects) {
-  PingEvents e;
-  App& app = TheApp();
-  const HANDLE savedTaken = app.argTaken_, savedDone = app.pingDone_;
-  app.argTaken_ = e.taken();
-  app.pingDone_ = e.done();
-  StartPing(Url(L"/active.htm?tag=websina&ver=3.0.0.1&count=3"));
-  app.argTaken_ = savedTaken;
-  app.pingDone_ = savedDone;
-  EXPECT_FALSE(e.Signalled(e.taken()));
-  EXPECT_TRUE(e.Signalled(e.done(), 10000));
+TEST_F(NetHttp, PingSenderHandsOverThroughItsOwnEvents) {
+  const PingSender pings;
+  pings.Start(Url(L"/active.htm?tag=websina&ver=3.0.0.1&count=3"));
+  EXPECT_TRUE(pings.WaitDone(10000));
   EXPECT_EQ(control_->WaitForRequests("/active.htm", 1, 5000), 1);
   EXPECT_NE(Log().find("tag=websina&ver=3.0.0.1&count=3"), std::string::npos) << Log();
 }

@@ -5,9 +5,8 @@
 #include "fw/process_win.h"
 
 namespace verev {
-namespace {
 
-PlatformConfig Load() {
+PlatformConfig LoadPlatformConfig() {
   PlatformConfig config = BuiltInPlatformConfig();
   const std::wstring ini = PathInExeFolder(L"platform.ini");
   if (GetFileAttributesW(ini.c_str()) == INVALID_FILE_ATTRIBUTES) return config;
@@ -16,13 +15,6 @@ PlatformConfig Load() {
     GetPrivateProfileStringW(L"Platform", AsWide(key).c_str(), L"", value, 512, ini.c_str());
     return AsU16(value);
   });
-  return config;
-}
-
-}  // namespace
-
-const PlatformConfig& Platform() {
-  static const PlatformConfig config = Load();
   return config;
 }
 

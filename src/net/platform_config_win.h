@@ -1,11 +1,11 @@
-// The platform addresses in force for this process: the built-in ones, with
-// a test installation's platform.ini beside the executable applied on top.
+// The platform addresses for this process: the built-in ones, with a test
+// installation's platform.ini beside the executable applied on top.
 #pragma once
 
 #include "net/platform_config.h"
 
 namespace verev {
 
-const PlatformConfig& Platform();
+PlatformConfig LoadPlatformConfig();
 
 }  // namespace verev

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/app_win.h"
-#include "net/platform_config_win.h"
 #include "fw/process_win.h"
 #include "base/build_config.h"
 #include "fw/handles_win.h"
@@ -129,23 +127,14 @@ int CheckForUpdateWith(const UpdateCheckSetup& setup, std::wstring& updateAddres
   return IsUpdateAvailable(AsU16(FromAnsi(config->versionKey)), localKey) ? 1 : 0;
 }
 
-int CheckForUpdate(bool forced) {
+int CheckForUpdate(bool forced, StartRole role, const PlatformConfig& platform, std::wstring& updateAddress) {
   UpdateCheckSetup setup;
   setup.forced = forced;
-  setup.role = TheApp().role();
-  setup.configUrl = AsWide(Platform().UpdateConfigUrl());
+  setup.role = role;
+  setup.configUrl = AsWide(platform.UpdateConfigUrl());
   setup.configPath = PathInExeFolder(AsWide(kUpdateConfigFile));
   setup.exePath = ExePath();
-  return CheckForUpdateWith(setup, TheApp().updateAddress_);
-}
-
-bool FetchUpdateConfig(std::string& versionKey) {
-  const std::optional<UpdateConfig> config =
-      FetchUpdateConfigFrom(AsWide(Platform().UpdateConfigUrl()), PathInExeFolder(AsWide(kUpdateConfigFile)));
-  if (!config) return false;
-  TheApp().updateAddress_ = config->updateAddress;
-  versionKey = config->versionKey;
-  return true;
+  return CheckForUpdateWith(setup, updateAddress);
 }
 
 }  // namespace verev::net

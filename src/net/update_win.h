@@ -10,6 +10,7 @@
 
 #include "protocol/start_role.h"
 #include "base/wide_win.h"
+#include "net/platform_config.h"
 #include "net/update.h"
 
 namespace verev::net {
@@ -54,9 +55,8 @@ struct UpdateCheckSetup {
 // configuration was read, `updateAddress` takes its "UpdAddr" (even an empty one).
 int CheckForUpdateWith(const UpdateCheckSetup& setup, std::wstring& updateAddress);
 
-// The same for this process: its role, the configured update server, the file
-// beside the executable, and the application object's update address.
-int CheckForUpdate(bool forced);
-bool FetchUpdateConfig(std::string& versionKey);
+// The same for this executable and the configured update server, the
+// configuration downloaded beside the executable.
+int CheckForUpdate(bool forced, StartRole role, const PlatformConfig& platform, std::wstring& updateAddress);
 
 }  // namespace verev::net

@@ -7,7 +7,6 @@
 #include "fw/process_win.h"
 #include "base/wide_win.h"
 #include "protocol/hall_messages.h"
-#include "hall/hotkey_settings_dialog.h"
 
 namespace verev::protocol {
 namespace {

@@ -5,8 +5,11 @@
 
 namespace verev {
 
-// Classifies this process and, for the game roles, stores the hall window
-// and tab index in the process-wide values.
-StartRole GetStartRoleOfThisProcess();
+struct ProcessStart {
+  StartRole role = StartRole::kFirstRun;
+  GameProcessArgs game;  // the "/newgm" or "/gmhall" values; zero for other roles
+};
+
+ProcessStart ReadProcessStart();
 
 }  // namespace verev

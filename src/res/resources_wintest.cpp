@@ -3,14 +3,11 @@
 // application manifest and the PNG skins.
 #include <windows.h>
 #include <commctrl.h>
-#include <objidl.h>
-#include <gdiplus.h>
 #include <shlwapi.h>
 #include <wrl/client.h>
 
 #include <gtest/gtest.h>
 
-#include "fw/com_win.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,8 +17,11 @@
 #include <type_traits>
 
 #include "base/text.h"
+#include "fw/com_win.h"
+#include "fw/handles_win.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
+#include "skin/gdiplus_win.h"
 
 namespace verev::res {
 namespace {
@@ -278,15 +278,8 @@ TEST(DialogTemplates, CreateRealDialogs) {
 // ---------------------------------------------------------------------------
 // Icons and manifest
 
-struct IconDestroyer {
-  void operator()(HICON icon) const { DestroyIcon(icon); }
-};
-using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroyer>;
-
-struct GdiObjectDeleter {
-  void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
-};
-using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
+using fw::UniqueBitmap;
+using fw::UniqueIcon;
 
 // Width of the icon's image as Windows chose it from the icon group.
 int IconWidth(HICON icon) {
@@ -371,23 +364,7 @@ TEST(Manifest, RedirectsToCommonControls6) {
 // ---------------------------------------------------------------------------
 // PNG skins
 
-class GdiplusSession {
- public:
-  GdiplusSession() {
-    Gdiplus::GdiplusStartupInput input;
-    ok_ = Gdiplus::GdiplusStartup(&token_, &input, nullptr) == Gdiplus::Ok;
-  }
-  ~GdiplusSession() {
-    if (ok_) Gdiplus::GdiplusShutdown(token_);
-  }
-  GdiplusSession(const GdiplusSession&) = delete;
-  GdiplusSession& operator=(const GdiplusSession&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  ULONG_PTR token_ = 0;
-  bool ok_ = false;
-};
+using skin::GdiplusSession;
 
 // The loader turns fully transparent pixels into the key colour, so a corner is
 // cut out of the window when it is either.
@@ -440,7 +417,7 @@ std::unique_ptr<Gdiplus::Bitmap> DecodePng(std::span<const std::uint8_t> bytes) 
 
 TEST(Skins, EveryPngDecodesAtItsSize) {
   GdiplusSession gdiplus;
-  ASSERT_TRUE(gdiplus.ok());
+  ASSERT_TRUE(gdiplus);
   for (const auto& skin : kSkins) {
     SCOPED_TRACE("PNG " + std::to_string(skin.id));
     const auto bytes = ResourceBytes(L"PNG", MAKEINTRESOURCEW(skin.id));

@@ -38,7 +38,7 @@ LRESULT CALLBACK CountClicks(HWND h, UINT m, WPARAM w, LPARAM l, UINT_PTR, DWORD
   return ::DefSubclassProc(h, m, w, l);
 }
 
-class ImageButton : public ::testing::Test {
+class ImageButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dlg_ = std::make_unique<ShowcaseDialog>();
@@ -75,7 +75,7 @@ class ImageButton : public ::testing::Test {
   ImageButton button_;
 };
 
-TEST_F(ImageButton, CreatedLeftOfItsRightEdgeAtOneStateSize) {
+TEST_F(ImageButtonTest, CreatedLeftOfItsRightEdgeAtOneStateSize) {
   RECT r{};
   ::GetWindowRect(button_.hwnd(), &r);
   ::MapWindowPoints(nullptr, dlg_->hwnd(), reinterpret_cast<POINT*>(&r), 2);
@@ -87,19 +87,19 @@ TEST_F(ImageButton, CreatedLeftOfItsRightEdgeAtOneStateSize) {
   EXPECT_EQ(::GetDlgCtrlID(button_.hwnd()), static_cast<int>(kTestButton));
 }
 
-TEST_F(ImageButton, StateChoiceTable) {
+TEST_F(ImageButtonTest, StateChoiceTable) {
   struct Case {
     UINT itemState;
     bool hover;
     int expected;
   };
   const Case cases[] = {
-      {0, false, ImageButton::kNormal},
-      {0, true, ImageButton::kHover},
-      {ODS_SELECTED, true, ImageButton::kPressed},
-      {ODS_DISABLED, true, ImageButton::kDisabled},
-      {ODS_DISABLED | ODS_SELECTED, false, ImageButton::kDisabled},
-      {ODS_GRAYED, false, ImageButton::kDisabled},
+      {0, false, skin::ImageButton::kNormal},
+      {0, true, skin::ImageButton::kHover},
+      {ODS_SELECTED, true, skin::ImageButton::kPressed},
+      {ODS_DISABLED, true, skin::ImageButton::kDisabled},
+      {ODS_DISABLED | ODS_SELECTED, false, skin::ImageButton::kDisabled},
+      {ODS_GRAYED, false, skin::ImageButton::kDisabled},
   };
   for (const Case& c : cases) {
     ImageButton fresh;
@@ -111,16 +111,16 @@ TEST_F(ImageButton, StateChoiceTable) {
   }
 }
 
-TEST_F(ImageButton, PressStaysLatchedUntilTheRelease) {
-  EXPECT_EQ(button_.ChooseState(ODS_SELECTED), ImageButton::kPressed);
+TEST_F(ImageButtonTest, PressStaysLatchedUntilTheRelease) {
+  EXPECT_EQ(button_.ChooseState(ODS_SELECTED), skin::ImageButton::kPressed);
   // Dragged off: the platform no longer says selected, the picture stays pressed.
-  EXPECT_EQ(button_.ChooseState(0), ImageButton::kPressed);
+  EXPECT_EQ(button_.ChooseState(0), skin::ImageButton::kPressed);
   ::SendMessageW(button_.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(200, 200));
   EXPECT_FALSE(button_.pressLatched());
-  EXPECT_EQ(button_.ChooseState(0), ImageButton::kNormal);
+  EXPECT_EQ(button_.ChooseState(0), skin::ImageButton::kNormal);
 }
 
-TEST_F(ImageButton, HoverShowsImageOneAndLeavingRestoresImageZero) {
+TEST_F(ImageButtonTest, HoverShowsImageOneAndLeavingRestoresImageZero) {
   const POINT p = Distinguishing(0, 1);
   ASSERT_GE(p.x, 0) << "the strip's normal and hover states look the same";
   ExpectShows(0, p);
@@ -132,7 +132,7 @@ TEST_F(ImageButton, HoverShowsImageOneAndLeavingRestoresImageZero) {
   ExpectShows(0, p);
 }
 
-TEST_F(ImageButton, DisabledShowsImageThreeEvenWhenHovered) {
+TEST_F(ImageButtonTest, DisabledShowsImageThreeEvenWhenHovered) {
   const POINT p = Distinguishing(1, 3);
   ASSERT_GE(p.x, 0);
   ::SendMessageW(button_.hwnd(), WM_MOUSEHOVER, 0, 0);
@@ -140,7 +140,7 @@ TEST_F(ImageButton, DisabledShowsImageThreeEvenWhenHovered) {
   ExpectShows(3, p);
 }
 
-TEST_F(ImageButton, StretchedImageKeepsTheKeyColourTransparent) {
+TEST_F(ImageButtonTest, StretchedImageKeepsTheKeyColourTransparent) {
   fw::UniqueBitmap frame = LoadSkinBitmap(fw::Instance(), IDP_FRAME_LIGHT);  // magenta corners
   ASSERT_EQ(PixelAt(frame.get(), 0, 0), kMagenta);
   button_.SetImageStrip(frame.get(), false);
@@ -154,7 +154,7 @@ TEST_F(ImageButton, StretchedImageKeepsTheKeyColourTransparent) {
   EXPECT_EQ(PixelAt(frame.get(), 0, 0), kMagenta);
 }
 
-TEST_F(ImageButton, TooltipCarriesItsText) {
+TEST_F(ImageButtonTest, TooltipCarriesItsText) {
   button_.SetToolTipText(L"关闭");
   ASSERT_NE(button_.toolTipWindow(), nullptr);
   ::SendMessageW(button_.hwnd(), WM_MOUSEHOVER, 0, 0);
@@ -168,7 +168,7 @@ TEST_F(ImageButton, TooltipCarriesItsText) {
   EXPECT_STREQ(text, L"关闭");
 }
 
-TEST_F(ImageButton, ClickReachesTheParentAsCommand) {
+TEST_F(ImageButtonTest, ClickReachesTheParentAsCommand) {
   // The dialog reports unknown commands nowhere, so watch them with a subclass.
   int seen = 0;
   ASSERT_TRUE(::SetWindowSubclass(dlg_->hwnd(), CountClicks, 77, reinterpret_cast<DWORD_PTR>(&seen)));

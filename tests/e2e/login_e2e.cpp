@@ -8,7 +8,7 @@
 // command address as the login page.
 #include <gtest/gtest.h>
 
-#include "login/login_testing_win.h"
+#include "protocol/fake_hall_testing_win.h"
 #include "skin/skin_message_box.h"
 #include "test_install.h"
 #include "windriver.h"
@@ -18,8 +18,8 @@ namespace {
 
 using driver::Process;
 using driver::WaitUntil;
-using testing::FakeHall;
-using testing::Utf8;
+using protocol::testing::FakeHall;
+using protocol::testing::Utf8;
 
 constexpr DWORD kStartMs = 15000;
 constexpr DWORD kEventMs = 5000;

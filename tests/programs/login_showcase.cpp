@@ -1,6 +1,5 @@
 // Shows the add-account drop-down under a plain window standing in for the hall,
-// for screenshots: login_showcase.exe [seconds]. The dialog template and skins
-// are verev.exe's own, read from the copy beside this program.
+// for screenshots: login_showcase.exe [seconds].
 #include <windows.h>
 
 #include <cwchar>
@@ -12,17 +11,10 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR args, int) {
   const int seconds = args && *args ? _wtoi(args) : 5;
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring exe(path);
-  exe = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"verev.exe";
-  HMODULE resources = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-  if (!resources) return 2;
-  verev::fw::SetInstance(resources);
   verev::skin::GdiplusSession gdiplus;
   HWND hall = CreateWindowExW(0, L"STATIC", L"hall", WS_POPUP | WS_VISIBLE | SS_BLACKRECT, 200, 100, 700, 400,
                               nullptr, nullptr, instance, nullptr);
-  verev::login::AddAccountDropDown dialog;
+  verev::hall::AddAccountDropDown dialog;
   if (!dialog.Create(hall)) return 1;
   dialog.DropDownUnder(RECT{760, 110, 860, 130});
   SetTimer(nullptr, 0, static_cast<UINT>(seconds) * 1000, nullptr);

@@ -1,4 +1,4 @@
-// Test helpers of the login windows under Wine: a stand-in hall window in the
+// Test helper for any game-side window under Wine: a stand-in hall window in the
 // test's own process that answers account records like the hall (each record
 // accepted once) and records what reached it.
 #pragma once
@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "protocol/account_record.h"
 #include "protocol/hall_messages.h"
 
-namespace verev::login::testing {
+namespace verev::protocol::testing {
 
 struct HallRecord {
   std::u16string text;
@@ -62,8 +63,7 @@ class FakeHall {
           r.sender = wp;
           r.tag = data->dwData;
           ::GetWindowThreadProcessId(reinterpret_cast<HWND>(wp), &r.senderProcess);
-          const auto* units = static_cast<const char16_t*>(data->lpData);
-          for (DWORD i = 0; i < data->cbData / 2 && units[i]; ++i) r.text += units[i];
+          r.text = DecodeAccountRecord(data->lpData, data->cbData).value_or(u"");
           self->records.push_back(r);
           return self->held.insert(r.text).second ? TRUE : FALSE;
         }
@@ -108,4 +108,4 @@ inline std::string Utf8(const std::u16string& s) {
   return out;
 }
 
-}  // namespace verev::login::testing
+}  // namespace verev::protocol::testing
