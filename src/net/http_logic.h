@@ -42,9 +42,17 @@ struct UrlParts {
 // not fit 16 bits (it would otherwise wrap to some other port).
 std::optional<UrlParts> SplitUrl(u16view url, SchemeStep step);
 
-// True when the address contains one of the trusted domain strings, compared
-// case-sensitively anywhere in the text. An empty domain string never matches:
-// it is a substring of every address and would trust them all.
+// True when the host the address connects to is one of the trusted domains or
+// lies under one ("dl.vintro.test" under "vintro.test"; "evilvintro.test" does
+// not). Host names compare without regard to ASCII letter case, as DNS does; one
+// trailing dot (the absolute form of a name) is ignored on both sides. An entry
+// made of digits and dots is an address literal and matches only itself. An
+// empty entry never matches.
+// The address must be "http://" (any case), then the host, an optional ":" and
+// decimal port, then "/" or nothing. The host is cut exactly as SplitUrl cuts
+// it for the connection, and anything in it that a DNS name or IPv4 address
+// cannot hold (userinfo "@", "?", "#", "\", "[", "%", blanks, an empty label)
+// makes the address untrusted, so the host tested is always the host reached.
 bool IsTrustedUrl(u16view url, const std::array<u16, 3>& trustedDomains);
 
 // Only 404 is refused; a status text that is not a number is some other status.

@@ -69,16 +69,65 @@ TEST(HttpLogic, SplitUrlRefusals) {
   EXPECT_TRUE(SplitUrl(u"http://" + u16(259, u'h') + u"/" + u16(511, u'p'), SchemeStep::kSkip));
 }
 
-TEST(HttpLogic, TrustedUrlIsACaseSensitiveSubstringOfAnyNonEmptyDomain) {
-  const std::array<u16, 3> domains = {u"vintro.test", u"", u"cdn.example"};
-  EXPECT_TRUE(IsTrustedUrl(u"http://dl.vintro.test/x.exe", domains));
-  EXPECT_TRUE(IsTrustedUrl(u"http://evil.host/?vintro.test", domains));  // anywhere in the text
-  EXPECT_TRUE(IsTrustedUrl(u"http://cdn.example:81/a", domains));
-  EXPECT_FALSE(IsTrustedUrl(u"http://dl.VINTRO.test/x.exe", domains));
-  EXPECT_FALSE(IsTrustedUrl(u"http://other.host/x.exe", domains));
-  EXPECT_FALSE(IsTrustedUrl(u"", domains));
+// The host reached is what is trusted, never text elsewhere in the address.
+TEST(HttpLogic, TrustedUrlComparesTheHostItConnectsTo) {
+  const std::array<u16, 3> domains = {u"vintro.test", u"", u"127.0.0.1"};
+  const struct {
+    u16 url;
+    bool trusted;
+  } cases[] = {
+      {u"http://vintro.test/x.exe", true},
+      {u"http://dl.vintro.test/x.exe", true},
+      {u"http://a.b.vintro.test/x.exe", true},
+      {u"http://vintro.test", true},
+      {u"HTTP://dl.vintro.test/x.exe", true},
+      {u"http://DL.VINTRO.Test/x.exe", true},        // DNS names ignore letter case
+      {u"http://dl.vintro.test:8080/x.exe", true},   // a port
+      {u"http://dl.vintro.test./x.exe", true},       // the absolute form of the same name
+      {u"http://127.0.0.1:18173/dl/x.exe", true},
+      {u"http://other.host/x.exe", false},
+      {u"", false},
+      // Bypass attempts.
+      {u"http://vintro.test@evil.host/x.exe", false},      // userinfo
+      {u"http://evil.host@vintro.test/x.exe", false},      // any userinfo: the connection would not parse it
+      {u"http://vintro.test:80@evil.host/x.exe", false},
+      {u"http://evil.host/vintro.test/x.exe", false},      // path
+      {u"http://evil.host/?vintro.test", false},           // query
+      {u"http://evil.host?.vintro.test", false},
+      {u"http://evil.host/#vintro.test", false},           // fragment
+      {u"http://evil.host#.vintro.test/", false},
+      {u"http://evilvintro.test/x.exe", false},            // a suffix without a dot
+      {u"http://vintro.test.evil.host/x.exe", false},
+      {u"http://evil.host:vintro.test/x.exe", false},      // a port that is no number
+      {u"http://[::1]/x.exe", false},                      // IPv6 brackets
+      {u"http://[vintro.test]/x.exe", false},
+      {u"http://[::ffff:127.0.0.1]:18173/x.exe", false},
+      {u"http://evil.host./x.exe", false},                 // a trailing dot
+      {u"http://evilvintro.test./x.exe", false},
+      {u"http://vintro.test../x.exe", false},              // an empty label
+      {u"http://.vintro.test/x.exe", false},
+      {u"http://evil.host\\.vintro.test/x.exe", false},   // backslash tricks
+      {u"http://evil.host\\@vintro.test/x.exe", false},
+      {u"http:\\\\vintro.test\\x.exe", false},
+      {u"vintro.test/x.exe", false},                       // missing scheme
+      {u"//vintro.test/x.exe", false},
+      {u"xxxxxxxvintro.test/x.exe", false},                // seven characters a download would skip
+      {u"https://vintro.test/x.exe", false},
+      {u" http://vintro.test/x.exe", false},
+      {u"http://vintro%2etest/x.exe", false},
+      {u"http://vin tro.test/x.exe", false},
+      {u"http://x.127.0.0.1/x.exe", false},                // an address literal names one host
+      {u"http://127.0.0.1.evil.host/x.exe", false},
+      {u"http://127.1:18173/x.exe", false},
+      {u"http://" + u16(260, u'a') + u".vintro.test/x.exe", false},  // longer than a host may be
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsTrustedUrl(c.url, domains), c.trusted) << ToUtf8(c.url);
+
+  // Entries compare the same way whatever their own letter case or trailing dot.
+  EXPECT_TRUE(IsTrustedUrl(u"http://dl.vintro.test/x.exe", {u"VINTRO.TEST.", u"", u""}));
   // An empty entry must not trust everything.
   EXPECT_FALSE(IsTrustedUrl(u"http://other.host/x.exe", {u"", u"", u""}));
+  EXPECT_FALSE(IsTrustedUrl(u"http://other.host./x.exe", {u".", u"", u""}));
 }
 
 TEST(HttpLogic, OnlyStatus404IsRejected) {
