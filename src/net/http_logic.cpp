@@ -89,8 +89,15 @@ bool IsTrustedUrl(u16view url, const std::array<u16, 3>& trustedDomains) {
 bool IsRejectedStatus(u16view statusText) { return ParseLeadingInt(statusText) == 404; }
 
 int ProgressPercent(uint64_t total, uint32_t length) {
-  if (length == 0) return 100;
-  return static_cast<int>(total * 100 / length);
+  if (total >= length) return 100;
+  return static_cast<int>(total * 100 / length);  // total < 2^32: the product fits
+}
+
+std::optional<int> ProgressTracker::Update(uint64_t total) {
+  const int percent = ProgressPercent(total, length_);
+  if (percent == last_) return std::nullopt;
+  last_ = percent;
+  return percent;
 }
 
 BodyOutcome CopyBody(uint32_t length, size_t chunkBytes, const BodySteps& steps) {
@@ -98,6 +105,7 @@ BodyOutcome CopyBody(uint32_t length, size_t chunkBytes, const BodySteps& steps)
   std::vector<uint8_t> buffer(chunkBytes);
   bool writeFailed = false;
   bool cancelled = false;
+  ProgressTracker tracker(length);
   for (;;) {
     const std::optional<size_t> got = steps.read(buffer);
     if (!got) break;
@@ -106,7 +114,9 @@ BodyOutcome CopyBody(uint32_t length, size_t chunkBytes, const BodySteps& steps)
       break;
     }
     outcome.total += *got;
-    if (steps.progress) steps.progress(ProgressPercent(outcome.total, length));
+    if (steps.progress) {
+      if (const std::optional<int> percent = tracker.Update(outcome.total)) steps.progress(*percent);
+    }
     if (steps.cancelled && steps.cancelled()) {
       cancelled = true;
       break;

@@ -58,9 +58,22 @@ bool IsTrustedUrl(u16view url, const std::array<u16, 3>& trustedDomains);
 // Only 404 is refused; a status text that is not a number is some other status.
 bool IsRejectedStatus(u16view statusText);
 
-// Percentage of `length` that `total` bytes make, without overflow; an
-// announced length of 0 is complete at once.
+// Percentage of `length` that `total` bytes make, without overflow and never
+// above 100, however many bytes the server sends; an announced length of 0 is
+// complete at once.
 int ProgressPercent(uint64_t total, uint32_t length);
+
+// Hands on a percentage only when it differs from the last one handed on: a
+// large download sends one progress message per percent, not one per chunk.
+class ProgressTracker {
+ public:
+  explicit ProgressTracker(uint32_t length) : length_(length) {}
+  std::optional<int> Update(uint64_t total);
+
+ private:
+  uint32_t length_;
+  int last_ = -1;  // nothing handed on yet
+};
 
 // The steps of one body copy, supplied by the platform layer (or a test).
 struct BodySteps {
@@ -70,7 +83,7 @@ struct BodySteps {
   std::function<bool(std::span<const uint8_t> bytes)> write;
   // Moves the read position to `total`; false stops the loop.
   std::function<bool(uint64_t total)> seek;
-  std::function<void(int percent)> progress;  // optional
+  std::function<void(int percent)> progress;  // optional; called when the percentage changes
   std::function<bool()> cancelled;           // optional
 };
 

@@ -145,6 +145,37 @@ TEST(HttpLogic, ProgressPercent) {
   // Four gigabytes times 100 overflows 32 bits.
   EXPECT_EQ(ProgressPercent(0xFFFFFFF0u, 0xFFFFFFFFu), 99);
   EXPECT_EQ(ProgressPercent(0xFFFFFFFFu, 0xFFFFFFFFu), 100);
+  // More than announced stays at 100, however much more.
+  EXPECT_EQ(ProgressPercent(2000, 1000), 100);
+  EXPECT_EQ(ProgressPercent(uint64_t(1) << 40, 1), 100);
+  EXPECT_EQ(ProgressPercent(UINT64_MAX, 0x80000001u), 100);
+  // Lengths past 2^31 are no negative numbers.
+  EXPECT_EQ(ProgressPercent(0x40000000u, 0x80000000u), 50);
+  EXPECT_EQ(ProgressPercent(0x7FFFFFFFu, 0x80000001u), 99);
+}
+
+TEST(HttpLogic, ProgressIsHandedOnOnlyWhenThePercentageChanges) {
+  const struct {
+    const char* what;
+    uint32_t length;
+    std::vector<uint64_t> totals;
+    std::vector<int> reported;
+  } cases[] = {
+      {"many chunks per percent", 100000, {0, 512, 999, 1000, 1024, 1999, 2000, 100000, 100000}, {0, 1, 2, 100}},
+      {"the first figure is always handed on", 1000, {512}, {51}},
+      {"more than announced", 1000, {512, 1024, 1536, 2000, 2000}, {51, 100}},
+      {"nothing announced", 0, {0, 512, 0}, {100}},
+      {"a length past 2^31", 0xC0000000u, {0x30000000u, 0x30000001u, 0x60000000u, 0xC0000000u, 0x100000000u},
+       {25, 50, 100}},
+  };
+  for (const auto& c : cases) {
+    ProgressTracker tracker(c.length);
+    std::vector<int> reported;
+    for (uint64_t total : c.totals) {
+      if (const std::optional<int> percent = tracker.Update(total)) reported.push_back(*percent);
+    }
+    EXPECT_EQ(reported, c.reported) << c.what;
+  }
 }
 
 // A scripted body source: hands out `body` in pieces of at most `piece` bytes,
@@ -195,7 +226,7 @@ TEST(HttpLogic, CopyBodyWritesEverythingAndReportsRisingProgress) {
   EXPECT_TRUE(out.complete);
   EXPECT_EQ(out.total, 1300u);
   EXPECT_EQ(f.written, f.body);
-  EXPECT_EQ(f.percents, (std::vector<int>{39, 78, 100, 100}));  // the final 0-byte read reports too
+  EXPECT_EQ(f.percents, (std::vector<int>{39, 78, 100}));  // the final 0-byte read changes nothing
 }
 
 TEST(HttpLogic, CopyBodySuccessRule) {
@@ -204,6 +235,7 @@ TEST(HttpLogic, CopyBodySuccessRule) {
   BodyOutcome out = CopyBody(1000, 512, longer.Steps());
   EXPECT_TRUE(out.complete);
   EXPECT_EQ(longer.written.size(), 2000u);
+  EXPECT_EQ(longer.percents, (std::vector<int>{51, 100}));  // never above 100, and 100 once
 
   // A connection dropped after part of the body: failure, the part stays written.
   FakeBody cut{Pattern(700), 1 << 20, true};
