@@ -19,18 +19,18 @@ constexpr std::array<uint32_t, 64> kSines = {
 
 // The four auxiliary functions of RFC 1321; F in a form with one operation
 // fewer than its textbook definition that gives the same bits.
-struct F {
+struct RoundF {
   static uint32_t Mix(uint32_t b, uint32_t c, uint32_t d) { return d ^ (b & (c ^ d)); }
 };
-struct G {
+struct RoundG {
   // (b & d) | (c & ~d): the two halves share no bit, so adding them is the same
   // as or-ing them, and the half without b can be added before b is known.
   static uint32_t Mix(uint32_t b, uint32_t c, uint32_t d) { return (c & ~d) + (b & d); }
 };
-struct H {
+struct RoundH {
   static uint32_t Mix(uint32_t b, uint32_t c, uint32_t d) { return b ^ c ^ d; }
 };
-struct I {
+struct RoundI {
   static uint32_t Mix(uint32_t b, uint32_t c, uint32_t d) { return c ^ (b | ~d); }
 };
 
@@ -61,73 +61,73 @@ void Md5::Transform(const uint8_t* block) {
   LoadWords(block, x);
   uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
   // Round 1.
-  Step<F, 7>(a, b, c, d, x[0], kSines[0]);
-  Step<F, 12>(d, a, b, c, x[1], kSines[1]);
-  Step<F, 17>(c, d, a, b, x[2], kSines[2]);
-  Step<F, 22>(b, c, d, a, x[3], kSines[3]);
-  Step<F, 7>(a, b, c, d, x[4], kSines[4]);
-  Step<F, 12>(d, a, b, c, x[5], kSines[5]);
-  Step<F, 17>(c, d, a, b, x[6], kSines[6]);
-  Step<F, 22>(b, c, d, a, x[7], kSines[7]);
-  Step<F, 7>(a, b, c, d, x[8], kSines[8]);
-  Step<F, 12>(d, a, b, c, x[9], kSines[9]);
-  Step<F, 17>(c, d, a, b, x[10], kSines[10]);
-  Step<F, 22>(b, c, d, a, x[11], kSines[11]);
-  Step<F, 7>(a, b, c, d, x[12], kSines[12]);
-  Step<F, 12>(d, a, b, c, x[13], kSines[13]);
-  Step<F, 17>(c, d, a, b, x[14], kSines[14]);
-  Step<F, 22>(b, c, d, a, x[15], kSines[15]);
+  Step<RoundF, 7>(a, b, c, d, x[0], kSines[0]);
+  Step<RoundF, 12>(d, a, b, c, x[1], kSines[1]);
+  Step<RoundF, 17>(c, d, a, b, x[2], kSines[2]);
+  Step<RoundF, 22>(b, c, d, a, x[3], kSines[3]);
+  Step<RoundF, 7>(a, b, c, d, x[4], kSines[4]);
+  Step<RoundF, 12>(d, a, b, c, x[5], kSines[5]);
+  Step<RoundF, 17>(c, d, a, b, x[6], kSines[6]);
+  Step<RoundF, 22>(b, c, d, a, x[7], kSines[7]);
+  Step<RoundF, 7>(a, b, c, d, x[8], kSines[8]);
+  Step<RoundF, 12>(d, a, b, c, x[9], kSines[9]);
+  Step<RoundF, 17>(c, d, a, b, x[10], kSines[10]);
+  Step<RoundF, 22>(b, c, d, a, x[11], kSines[11]);
+  Step<RoundF, 7>(a, b, c, d, x[12], kSines[12]);
+  Step<RoundF, 12>(d, a, b, c, x[13], kSines[13]);
+  Step<RoundF, 17>(c, d, a, b, x[14], kSines[14]);
+  Step<RoundF, 22>(b, c, d, a, x[15], kSines[15]);
   // Round 2.
-  Step<G, 5>(a, b, c, d, x[1], kSines[16]);
-  Step<G, 9>(d, a, b, c, x[6], kSines[17]);
-  Step<G, 14>(c, d, a, b, x[11], kSines[18]);
-  Step<G, 20>(b, c, d, a, x[0], kSines[19]);
-  Step<G, 5>(a, b, c, d, x[5], kSines[20]);
-  Step<G, 9>(d, a, b, c, x[10], kSines[21]);
-  Step<G, 14>(c, d, a, b, x[15], kSines[22]);
-  Step<G, 20>(b, c, d, a, x[4], kSines[23]);
-  Step<G, 5>(a, b, c, d, x[9], kSines[24]);
-  Step<G, 9>(d, a, b, c, x[14], kSines[25]);
-  Step<G, 14>(c, d, a, b, x[3], kSines[26]);
-  Step<G, 20>(b, c, d, a, x[8], kSines[27]);
-  Step<G, 5>(a, b, c, d, x[13], kSines[28]);
-  Step<G, 9>(d, a, b, c, x[2], kSines[29]);
-  Step<G, 14>(c, d, a, b, x[7], kSines[30]);
-  Step<G, 20>(b, c, d, a, x[12], kSines[31]);
+  Step<RoundG, 5>(a, b, c, d, x[1], kSines[16]);
+  Step<RoundG, 9>(d, a, b, c, x[6], kSines[17]);
+  Step<RoundG, 14>(c, d, a, b, x[11], kSines[18]);
+  Step<RoundG, 20>(b, c, d, a, x[0], kSines[19]);
+  Step<RoundG, 5>(a, b, c, d, x[5], kSines[20]);
+  Step<RoundG, 9>(d, a, b, c, x[10], kSines[21]);
+  Step<RoundG, 14>(c, d, a, b, x[15], kSines[22]);
+  Step<RoundG, 20>(b, c, d, a, x[4], kSines[23]);
+  Step<RoundG, 5>(a, b, c, d, x[9], kSines[24]);
+  Step<RoundG, 9>(d, a, b, c, x[14], kSines[25]);
+  Step<RoundG, 14>(c, d, a, b, x[3], kSines[26]);
+  Step<RoundG, 20>(b, c, d, a, x[8], kSines[27]);
+  Step<RoundG, 5>(a, b, c, d, x[13], kSines[28]);
+  Step<RoundG, 9>(d, a, b, c, x[2], kSines[29]);
+  Step<RoundG, 14>(c, d, a, b, x[7], kSines[30]);
+  Step<RoundG, 20>(b, c, d, a, x[12], kSines[31]);
   // Round 3.
-  Step<H, 4>(a, b, c, d, x[5], kSines[32]);
-  Step<H, 11>(d, a, b, c, x[8], kSines[33]);
-  Step<H, 16>(c, d, a, b, x[11], kSines[34]);
-  Step<H, 23>(b, c, d, a, x[14], kSines[35]);
-  Step<H, 4>(a, b, c, d, x[1], kSines[36]);
-  Step<H, 11>(d, a, b, c, x[4], kSines[37]);
-  Step<H, 16>(c, d, a, b, x[7], kSines[38]);
-  Step<H, 23>(b, c, d, a, x[10], kSines[39]);
-  Step<H, 4>(a, b, c, d, x[13], kSines[40]);
-  Step<H, 11>(d, a, b, c, x[0], kSines[41]);
-  Step<H, 16>(c, d, a, b, x[3], kSines[42]);
-  Step<H, 23>(b, c, d, a, x[6], kSines[43]);
-  Step<H, 4>(a, b, c, d, x[9], kSines[44]);
-  Step<H, 11>(d, a, b, c, x[12], kSines[45]);
-  Step<H, 16>(c, d, a, b, x[15], kSines[46]);
-  Step<H, 23>(b, c, d, a, x[2], kSines[47]);
+  Step<RoundH, 4>(a, b, c, d, x[5], kSines[32]);
+  Step<RoundH, 11>(d, a, b, c, x[8], kSines[33]);
+  Step<RoundH, 16>(c, d, a, b, x[11], kSines[34]);
+  Step<RoundH, 23>(b, c, d, a, x[14], kSines[35]);
+  Step<RoundH, 4>(a, b, c, d, x[1], kSines[36]);
+  Step<RoundH, 11>(d, a, b, c, x[4], kSines[37]);
+  Step<RoundH, 16>(c, d, a, b, x[7], kSines[38]);
+  Step<RoundH, 23>(b, c, d, a, x[10], kSines[39]);
+  Step<RoundH, 4>(a, b, c, d, x[13], kSines[40]);
+  Step<RoundH, 11>(d, a, b, c, x[0], kSines[41]);
+  Step<RoundH, 16>(c, d, a, b, x[3], kSines[42]);
+  Step<RoundH, 23>(b, c, d, a, x[6], kSines[43]);
+  Step<RoundH, 4>(a, b, c, d, x[9], kSines[44]);
+  Step<RoundH, 11>(d, a, b, c, x[12], kSines[45]);
+  Step<RoundH, 16>(c, d, a, b, x[15], kSines[46]);
+  Step<RoundH, 23>(b, c, d, a, x[2], kSines[47]);
   // Round 4.
-  Step<I, 6>(a, b, c, d, x[0], kSines[48]);
-  Step<I, 10>(d, a, b, c, x[7], kSines[49]);
-  Step<I, 15>(c, d, a, b, x[14], kSines[50]);
-  Step<I, 21>(b, c, d, a, x[5], kSines[51]);
-  Step<I, 6>(a, b, c, d, x[12], kSines[52]);
-  Step<I, 10>(d, a, b, c, x[3], kSines[53]);
-  Step<I, 15>(c, d, a, b, x[10], kSines[54]);
-  Step<I, 21>(b, c, d, a, x[1], kSines[55]);
-  Step<I, 6>(a, b, c, d, x[8], kSines[56]);
-  Step<I, 10>(d, a, b, c, x[15], kSines[57]);
-  Step<I, 15>(c, d, a, b, x[6], kSines[58]);
-  Step<I, 21>(b, c, d, a, x[13], kSines[59]);
-  Step<I, 6>(a, b, c, d, x[4], kSines[60]);
-  Step<I, 10>(d, a, b, c, x[11], kSines[61]);
-  Step<I, 15>(c, d, a, b, x[2], kSines[62]);
-  Step<I, 21>(b, c, d, a, x[9], kSines[63]);
+  Step<RoundI, 6>(a, b, c, d, x[0], kSines[48]);
+  Step<RoundI, 10>(d, a, b, c, x[7], kSines[49]);
+  Step<RoundI, 15>(c, d, a, b, x[14], kSines[50]);
+  Step<RoundI, 21>(b, c, d, a, x[5], kSines[51]);
+  Step<RoundI, 6>(a, b, c, d, x[12], kSines[52]);
+  Step<RoundI, 10>(d, a, b, c, x[3], kSines[53]);
+  Step<RoundI, 15>(c, d, a, b, x[10], kSines[54]);
+  Step<RoundI, 21>(b, c, d, a, x[1], kSines[55]);
+  Step<RoundI, 6>(a, b, c, d, x[8], kSines[56]);
+  Step<RoundI, 10>(d, a, b, c, x[15], kSines[57]);
+  Step<RoundI, 15>(c, d, a, b, x[6], kSines[58]);
+  Step<RoundI, 21>(b, c, d, a, x[13], kSines[59]);
+  Step<RoundI, 6>(a, b, c, d, x[4], kSines[60]);
+  Step<RoundI, 10>(d, a, b, c, x[11], kSines[61]);
+  Step<RoundI, 15>(c, d, a, b, x[2], kSines[62]);
+  Step<RoundI, 21>(b, c, d, a, x[9], kSines[63]);
   state_[0] += a;
   state_[1] += b;
   state_[2] += c;
