@@ -42,17 +42,38 @@ struct UrlParts {
 // not fit 16 bits (it would otherwise wrap to some other port).
 std::optional<UrlParts> SplitUrl(u16view url, SchemeStep step);
 
-// True when the address contains one of the trusted domain strings, compared
-// case-sensitively anywhere in the text. An empty domain string never matches:
-// it is a substring of every address and would trust them all.
+// True when the host the address connects to is one of the trusted domains or
+// lies under one ("dl.vintro.test" under "vintro.test"; "evilvintro.test" does
+// not). Host names compare without regard to ASCII letter case, as DNS does; one
+// trailing dot (the absolute form of a name) is ignored on both sides. An entry
+// made of digits and dots is an address literal and matches only itself. An
+// empty entry never matches.
+// The address must be "http://" (any case), then the host, an optional ":" and
+// decimal port, then "/" or nothing. The host is cut exactly as SplitUrl cuts
+// it for the connection, and anything in it that a DNS name or IPv4 address
+// cannot hold (userinfo "@", "?", "#", "\", "[", "%", blanks, an empty label)
+// makes the address untrusted, so the host tested is always the host reached.
 bool IsTrustedUrl(u16view url, const std::array<u16, 3>& trustedDomains);
 
 // Only 404 is refused; a status text that is not a number is some other status.
 bool IsRejectedStatus(u16view statusText);
 
-// Percentage of `length` that `total` bytes make, without overflow; an
-// announced length of 0 is complete at once.
+// Percentage of `length` that `total` bytes make, without overflow and never
+// above 100, however many bytes the server sends; an announced length of 0 is
+// complete at once.
 int ProgressPercent(uint64_t total, uint32_t length);
+
+// Hands on a percentage only when it differs from the last one handed on: a
+// large download sends one progress message per percent, not one per chunk.
+class ProgressTracker {
+ public:
+  explicit ProgressTracker(uint32_t length) : length_(length) {}
+  std::optional<int> Update(uint64_t total);
+
+ private:
+  uint32_t length_;
+  int last_ = -1;  // nothing handed on yet
+};
 
 // The steps of one body copy, supplied by the platform layer (or a test).
 struct BodySteps {
@@ -62,7 +83,7 @@ struct BodySteps {
   std::function<bool(std::span<const uint8_t> bytes)> write;
   // Moves the read position to `total`; false stops the loop.
   std::function<bool(uint64_t total)> seek;
-  std::function<void(int percent)> progress;  // optional
+  std::function<void(int percent)> progress;  // optional; called when the percentage changes
   std::function<bool()> cancelled;           // optional
 };
 

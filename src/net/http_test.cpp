@@ -69,16 +69,65 @@ TEST(HttpLogic, SplitUrlRefusals) {
   EXPECT_TRUE(SplitUrl(u"http://" + u16(259, u'h') + u"/" + u16(511, u'p'), SchemeStep::kSkip));
 }
 
-TEST(HttpLogic, TrustedUrlIsACaseSensitiveSubstringOfAnyNonEmptyDomain) {
-  const std::array<u16, 3> domains = {u"vintro.test", u"", u"cdn.example"};
-  EXPECT_TRUE(IsTrustedUrl(u"http://dl.vintro.test/x.exe", domains));
-  EXPECT_TRUE(IsTrustedUrl(u"http://evil.host/?vintro.test", domains));  // anywhere in the text
-  EXPECT_TRUE(IsTrustedUrl(u"http://cdn.example:81/a", domains));
-  EXPECT_FALSE(IsTrustedUrl(u"http://dl.VINTRO.test/x.exe", domains));
-  EXPECT_FALSE(IsTrustedUrl(u"http://other.host/x.exe", domains));
-  EXPECT_FALSE(IsTrustedUrl(u"", domains));
+// The host reached is what is trusted, never text elsewhere in the address.
+TEST(HttpLogic, TrustedUrlComparesTheHostItConnectsTo) {
+  const std::array<u16, 3> domains = {u"vintro.test", u"", u"127.0.0.1"};
+  const struct {
+    u16 url;
+    bool trusted;
+  } cases[] = {
+      {u"http://vintro.test/x.exe", true},
+      {u"http://dl.vintro.test/x.exe", true},
+      {u"http://a.b.vintro.test/x.exe", true},
+      {u"http://vintro.test", true},
+      {u"HTTP://dl.vintro.test/x.exe", true},
+      {u"http://DL.VINTRO.Test/x.exe", true},        // DNS names ignore letter case
+      {u"http://dl.vintro.test:8080/x.exe", true},   // a port
+      {u"http://dl.vintro.test./x.exe", true},       // the absolute form of the same name
+      {u"http://127.0.0.1:18173/dl/x.exe", true},
+      {u"http://other.host/x.exe", false},
+      {u"", false},
+      // Bypass attempts.
+      {u"http://vintro.test@evil.host/x.exe", false},      // userinfo
+      {u"http://evil.host@vintro.test/x.exe", false},      // any userinfo: the connection would not parse it
+      {u"http://vintro.test:80@evil.host/x.exe", false},
+      {u"http://evil.host/vintro.test/x.exe", false},      // path
+      {u"http://evil.host/?vintro.test", false},           // query
+      {u"http://evil.host?.vintro.test", false},
+      {u"http://evil.host/#vintro.test", false},           // fragment
+      {u"http://evil.host#.vintro.test/", false},
+      {u"http://evilvintro.test/x.exe", false},            // a suffix without a dot
+      {u"http://vintro.test.evil.host/x.exe", false},
+      {u"http://evil.host:vintro.test/x.exe", false},      // a port that is no number
+      {u"http://[::1]/x.exe", false},                      // IPv6 brackets
+      {u"http://[vintro.test]/x.exe", false},
+      {u"http://[::ffff:127.0.0.1]:18173/x.exe", false},
+      {u"http://evil.host./x.exe", false},                 // a trailing dot
+      {u"http://evilvintro.test./x.exe", false},
+      {u"http://vintro.test../x.exe", false},              // an empty label
+      {u"http://.vintro.test/x.exe", false},
+      {u"http://evil.host\\.vintro.test/x.exe", false},   // backslash tricks
+      {u"http://evil.host\\@vintro.test/x.exe", false},
+      {u"http:\\\\vintro.test\\x.exe", false},
+      {u"vintro.test/x.exe", false},                       // missing scheme
+      {u"//vintro.test/x.exe", false},
+      {u"xxxxxxxvintro.test/x.exe", false},                // seven characters a download would skip
+      {u"https://vintro.test/x.exe", false},
+      {u" http://vintro.test/x.exe", false},
+      {u"http://vintro%2etest/x.exe", false},
+      {u"http://vin tro.test/x.exe", false},
+      {u"http://x.127.0.0.1/x.exe", false},                // an address literal names one host
+      {u"http://127.0.0.1.evil.host/x.exe", false},
+      {u"http://127.1:18173/x.exe", false},
+      {u"http://" + u16(260, u'a') + u".vintro.test/x.exe", false},  // longer than a host may be
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsTrustedUrl(c.url, domains), c.trusted) << ToUtf8(c.url);
+
+  // Entries compare the same way whatever their own letter case or trailing dot.
+  EXPECT_TRUE(IsTrustedUrl(u"http://dl.vintro.test/x.exe", {u"VINTRO.TEST.", u"", u""}));
   // An empty entry must not trust everything.
   EXPECT_FALSE(IsTrustedUrl(u"http://other.host/x.exe", {u"", u"", u""}));
+  EXPECT_FALSE(IsTrustedUrl(u"http://other.host./x.exe", {u".", u"", u""}));
 }
 
 TEST(HttpLogic, OnlyStatus404IsRejected) {
@@ -96,6 +145,37 @@ TEST(HttpLogic, ProgressPercent) {
   // Four gigabytes times 100 overflows 32 bits.
   EXPECT_EQ(ProgressPercent(0xFFFFFFF0u, 0xFFFFFFFFu), 99);
   EXPECT_EQ(ProgressPercent(0xFFFFFFFFu, 0xFFFFFFFFu), 100);
+  // More than announced stays at 100, however much more.
+  EXPECT_EQ(ProgressPercent(2000, 1000), 100);
+  EXPECT_EQ(ProgressPercent(uint64_t(1) << 40, 1), 100);
+  EXPECT_EQ(ProgressPercent(UINT64_MAX, 0x80000001u), 100);
+  // Lengths past 2^31 are no negative numbers.
+  EXPECT_EQ(ProgressPercent(0x40000000u, 0x80000000u), 50);
+  EXPECT_EQ(ProgressPercent(0x7FFFFFFFu, 0x80000001u), 99);
+}
+
+TEST(HttpLogic, ProgressIsHandedOnOnlyWhenThePercentageChanges) {
+  const struct {
+    const char* what;
+    uint32_t length;
+    std::vector<uint64_t> totals;
+    std::vector<int> reported;
+  } cases[] = {
+      {"many chunks per percent", 100000, {0, 512, 999, 1000, 1024, 1999, 2000, 100000, 100000}, {0, 1, 2, 100}},
+      {"the first figure is always handed on", 1000, {512}, {51}},
+      {"more than announced", 1000, {512, 1024, 1536, 2000, 2000}, {51, 100}},
+      {"nothing announced", 0, {0, 512, 0}, {100}},
+      {"a length past 2^31", 0xC0000000u, {0x30000000u, 0x30000001u, 0x60000000u, 0xC0000000u, 0x100000000u},
+       {25, 50, 100}},
+  };
+  for (const auto& c : cases) {
+    ProgressTracker tracker(c.length);
+    std::vector<int> reported;
+    for (uint64_t total : c.totals) {
+      if (const std::optional<int> percent = tracker.Update(total)) reported.push_back(*percent);
+    }
+    EXPECT_EQ(reported, c.reported) << c.what;
+  }
 }
 
 // A scripted body source: hands out `body` in pieces of at most `piece` bytes,
@@ -146,7 +226,7 @@ TEST(HttpLogic, CopyBodyWritesEverythingAndReportsRisingProgress) {
   EXPECT_TRUE(out.complete);
   EXPECT_EQ(out.total, 1300u);
   EXPECT_EQ(f.written, f.body);
-  EXPECT_EQ(f.percents, (std::vector<int>{39, 78, 100, 100}));  // the final 0-byte read reports too
+  EXPECT_EQ(f.percents, (std::vector<int>{39, 78, 100}));  // the final 0-byte read changes nothing
 }
 
 TEST(HttpLogic, CopyBodySuccessRule) {
@@ -155,6 +235,7 @@ TEST(HttpLogic, CopyBodySuccessRule) {
   BodyOutcome out = CopyBody(1000, 512, longer.Steps());
   EXPECT_TRUE(out.complete);
   EXPECT_EQ(longer.written.size(), 2000u);
+  EXPECT_EQ(longer.percents, (std::vector<int>{51, 100}));  // never above 100, and 100 once
 
   // A connection dropped after part of the body: failure, the part stays written.
   FakeBody cut{Pattern(700), 1 << 20, true};

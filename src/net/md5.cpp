@@ -1,6 +1,7 @@
 #include "net/md5.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace verev::net {
@@ -16,12 +17,39 @@ constexpr std::array<uint32_t, 64> kSines = {
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
 
-constexpr std::array<int, 16> kShifts = {7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23, 6, 10, 15, 21};
+// The four auxiliary functions of RFC 1321; F in a form with one operation
+// fewer than its textbook definition that gives the same bits.
+struct RoundF {
+  static uint32_t Mix(uint32_t b, uint32_t c, uint32_t d) { return d ^ (b & (c ^ d)); }
+};
+struct RoundG {
+  // (b & d) | (c & ~d): the two halves share no bit, so adding them is the same
+  // as or-ing them, and the half without b can be added before b is known.
+  static uint32_t Mix(uint32_t b, uint32_t c, uint32_t d) { return (c & ~d) + (b & d); }
+};
+struct RoundH {
+  static uint32_t Mix(uint32_t b, uint32_t c, uint32_t d) { return b ^ c ^ d; }
+};
+struct RoundI {
+  static uint32_t Mix(uint32_t b, uint32_t c, uint32_t d) { return c ^ (b | ~d); }
+};
 
-uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+// One of the 64 operations. Every word index, constant and shift is fixed at
+// compile time, so the whole block compiles to straight-line code.
+template <class Round, int Shift>
+inline void Step(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t word, uint32_t sine) {
+  a = b + std::rotl(a + Round::Mix(b, c, d) + word + sine, Shift);
+}
 
-uint32_t LoadLittleEndian(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+void LoadWords(const uint8_t* block, uint32_t (&x)[16]) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(x, block, sizeof x);
+  } else {
+    for (int i = 0; i < 16; ++i) {
+      const uint8_t* p = block + 4 * i;
+      x[i] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    }
+  }
 }
 
 }  // namespace
@@ -30,31 +58,76 @@ Md5::Md5() : state_{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476} {}
 
 void Md5::Transform(const uint8_t* block) {
   uint32_t x[16];
-  for (int i = 0; i < 16; ++i) x[i] = LoadLittleEndian(block + 4 * i);
+  LoadWords(block, x);
   uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-  for (int i = 0; i < 64; ++i) {
-    uint32_t f;
-    int g;
-    const int round = i / 16;
-    if (round == 0) {
-      f = (b & c) | (~b & d);
-      g = i;
-    } else if (round == 1) {
-      f = (d & b) | (~d & c);
-      g = (5 * i + 1) % 16;
-    } else if (round == 2) {
-      f = b ^ c ^ d;
-      g = (3 * i + 5) % 16;
-    } else {
-      f = c ^ (b | ~d);
-      g = (7 * i) % 16;
-    }
-    const uint32_t rotated = RotateLeft(a + f + kSines[i] + x[g], kShifts[round * 4 + i % 4]);
-    a = d;
-    d = c;
-    c = b;
-    b = b + rotated;
-  }
+  // Round 1.
+  Step<RoundF, 7>(a, b, c, d, x[0], kSines[0]);
+  Step<RoundF, 12>(d, a, b, c, x[1], kSines[1]);
+  Step<RoundF, 17>(c, d, a, b, x[2], kSines[2]);
+  Step<RoundF, 22>(b, c, d, a, x[3], kSines[3]);
+  Step<RoundF, 7>(a, b, c, d, x[4], kSines[4]);
+  Step<RoundF, 12>(d, a, b, c, x[5], kSines[5]);
+  Step<RoundF, 17>(c, d, a, b, x[6], kSines[6]);
+  Step<RoundF, 22>(b, c, d, a, x[7], kSines[7]);
+  Step<RoundF, 7>(a, b, c, d, x[8], kSines[8]);
+  Step<RoundF, 12>(d, a, b, c, x[9], kSines[9]);
+  Step<RoundF, 17>(c, d, a, b, x[10], kSines[10]);
+  Step<RoundF, 22>(b, c, d, a, x[11], kSines[11]);
+  Step<RoundF, 7>(a, b, c, d, x[12], kSines[12]);
+  Step<RoundF, 12>(d, a, b, c, x[13], kSines[13]);
+  Step<RoundF, 17>(c, d, a, b, x[14], kSines[14]);
+  Step<RoundF, 22>(b, c, d, a, x[15], kSines[15]);
+  // Round 2.
+  Step<RoundG, 5>(a, b, c, d, x[1], kSines[16]);
+  Step<RoundG, 9>(d, a, b, c, x[6], kSines[17]);
+  Step<RoundG, 14>(c, d, a, b, x[11], kSines[18]);
+  Step<RoundG, 20>(b, c, d, a, x[0], kSines[19]);
+  Step<RoundG, 5>(a, b, c, d, x[5], kSines[20]);
+  Step<RoundG, 9>(d, a, b, c, x[10], kSines[21]);
+  Step<RoundG, 14>(c, d, a, b, x[15], kSines[22]);
+  Step<RoundG, 20>(b, c, d, a, x[4], kSines[23]);
+  Step<RoundG, 5>(a, b, c, d, x[9], kSines[24]);
+  Step<RoundG, 9>(d, a, b, c, x[14], kSines[25]);
+  Step<RoundG, 14>(c, d, a, b, x[3], kSines[26]);
+  Step<RoundG, 20>(b, c, d, a, x[8], kSines[27]);
+  Step<RoundG, 5>(a, b, c, d, x[13], kSines[28]);
+  Step<RoundG, 9>(d, a, b, c, x[2], kSines[29]);
+  Step<RoundG, 14>(c, d, a, b, x[7], kSines[30]);
+  Step<RoundG, 20>(b, c, d, a, x[12], kSines[31]);
+  // Round 3.
+  Step<RoundH, 4>(a, b, c, d, x[5], kSines[32]);
+  Step<RoundH, 11>(d, a, b, c, x[8], kSines[33]);
+  Step<RoundH, 16>(c, d, a, b, x[11], kSines[34]);
+  Step<RoundH, 23>(b, c, d, a, x[14], kSines[35]);
+  Step<RoundH, 4>(a, b, c, d, x[1], kSines[36]);
+  Step<RoundH, 11>(d, a, b, c, x[4], kSines[37]);
+  Step<RoundH, 16>(c, d, a, b, x[7], kSines[38]);
+  Step<RoundH, 23>(b, c, d, a, x[10], kSines[39]);
+  Step<RoundH, 4>(a, b, c, d, x[13], kSines[40]);
+  Step<RoundH, 11>(d, a, b, c, x[0], kSines[41]);
+  Step<RoundH, 16>(c, d, a, b, x[3], kSines[42]);
+  Step<RoundH, 23>(b, c, d, a, x[6], kSines[43]);
+  Step<RoundH, 4>(a, b, c, d, x[9], kSines[44]);
+  Step<RoundH, 11>(d, a, b, c, x[12], kSines[45]);
+  Step<RoundH, 16>(c, d, a, b, x[15], kSines[46]);
+  Step<RoundH, 23>(b, c, d, a, x[2], kSines[47]);
+  // Round 4.
+  Step<RoundI, 6>(a, b, c, d, x[0], kSines[48]);
+  Step<RoundI, 10>(d, a, b, c, x[7], kSines[49]);
+  Step<RoundI, 15>(c, d, a, b, x[14], kSines[50]);
+  Step<RoundI, 21>(b, c, d, a, x[5], kSines[51]);
+  Step<RoundI, 6>(a, b, c, d, x[12], kSines[52]);
+  Step<RoundI, 10>(d, a, b, c, x[3], kSines[53]);
+  Step<RoundI, 15>(c, d, a, b, x[10], kSines[54]);
+  Step<RoundI, 21>(b, c, d, a, x[1], kSines[55]);
+  Step<RoundI, 6>(a, b, c, d, x[8], kSines[56]);
+  Step<RoundI, 10>(d, a, b, c, x[15], kSines[57]);
+  Step<RoundI, 15>(c, d, a, b, x[6], kSines[58]);
+  Step<RoundI, 21>(b, c, d, a, x[13], kSines[59]);
+  Step<RoundI, 6>(a, b, c, d, x[4], kSines[60]);
+  Step<RoundI, 10>(d, a, b, c, x[11], kSines[61]);
+  Step<RoundI, 15>(c, d, a, b, x[2], kSines[62]);
+  Step<RoundI, 21>(b, c, d, a, x[9], kSines[63]);
   state_[0] += a;
   state_[1] += b;
   state_[2] += c;

@@ -11,12 +11,36 @@ u16 VersionSuffix(u16view version) {
 }
 
 u16 LocalVersionKey(u16view md5Hex, u16view version) {
-  return u16(md5Hex.substr(0, 28)) + VersionSuffix(version);
+  return u16(md5Hex.substr(0, kVersionKeyDigestUnits)) + VersionSuffix(version);
 }
 
 bool IsUpdateAvailable(u16view configuredKey, const std::optional<u16>& localKey) {
   if (configuredKey.empty() || !localKey) return false;
   return !EqualsNoCase(configuredKey, *localKey);
+}
+
+namespace {
+
+bool IsHexDigit(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The leading digits that identify a file, or nothing when they are not all there.
+std::optional<u16view> DigestPart(u16view text) {
+  if (text.size() < kVersionKeyDigestUnits) return std::nullopt;
+  text = text.substr(0, kVersionKeyDigestUnits);
+  for (char16_t c : text) {
+    if (!IsHexDigit(c)) return std::nullopt;
+  }
+  return text;
+}
+
+}  // namespace
+
+bool DownloadMatchesVersionKey(u16view downloadedMd5Hex, u16view configuredKey) {
+  const std::optional<u16view> downloaded = DigestPart(downloadedMd5Hex);
+  const std::optional<u16view> configured = DigestPart(configuredKey);
+  return downloaded && configured && EqualsNoCase(*downloaded, *configured);
 }
 
 bool SkipsAutomaticCheck(StartRole role) {

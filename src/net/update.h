@@ -42,6 +42,17 @@ u16 LocalVersionKey(u16view md5Hex, u16view version);
 // replacing it on every check would download an update at every start.
 bool IsUpdateAvailable(u16view configuredKey, const std::optional<u16>& localKey);
 
+// How many leading digits of an executable's MD5 text its version key keeps.
+inline constexpr size_t kVersionKeyDigestUnits = 28;
+
+// Whether a downloaded executable is the one the configured key names: the first
+// 28 digits of its MD5 text equal the first 28 units of the key, in any letter
+// case (IsUpdateAvailable compares keys that way too). A key or digest shorter
+// than 28 units, or with anything but hexadecimal digits among them, names no
+// file and is refused: installing an executable nobody vouched for is worse than
+// not updating.
+bool DownloadMatchesVersionKey(u16view downloadedMd5Hex, u16view configuredKey);
+
 // Roles whose automatic check is answered "no update" without any work.
 bool SkipsAutomaticCheck(StartRole role);
 

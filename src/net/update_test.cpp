@@ -33,6 +33,32 @@ TEST(UpdateLogic, UpdateDecision) {
   EXPECT_FALSE(IsUpdateAvailable(u"ffffffffffffffffffffffffffff3001", std::nullopt));
 }
 
+TEST(UpdateLogic, DownloadedExecutableMustMatchTheConfiguredKey) {
+  const struct {
+    const char* what;
+    u16 downloadedHex;
+    u16 configuredKey;
+    bool matches;
+  } cases[] = {
+      {"the key of the download", kDigest, u"0123456789abcdef0123456789ab3001", true},
+      {"only the first 28 digits count", kDigest, u"0123456789abcdef0123456789abffff", true},
+      {"exactly 28 digits", kDigest, u"0123456789abcdef0123456789ab", true},
+      {"letter case of the key", kDigest, u"0123456789ABCDEF0123456789AB3001", true},
+      {"letter case of the digest", u"0123456789ABCDEF0123456789ABCDEF", u"0123456789abcdef0123456789ab3001", true},
+      {"last digest digit differs", kDigest, u"0123456789abcdef0123456789aa3001", false},
+      {"first digit differs", kDigest, u"1123456789abcdef0123456789ab3001", false},
+      {"key of 27 digits", kDigest, u"0123456789abcdef0123456789a", false},
+      {"empty key", kDigest, u"", false},
+      {"non-hex key that matches a non-hex digest", u"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", u"zzzzzzzzzzzzzzzzzzzzzzzzzzzz3001", false},
+      {"key with a blank inside the digits", kDigest, u"0123456789abcdef0123456789a 3001", false},
+      {"no digest (file unreadable)", u"", u"0123456789abcdef0123456789ab3001", false},
+      {"short digest", u"0123456789abcdef", u"0123456789abcdef", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DownloadMatchesVersionKey(c.downloadedHex, c.configuredKey), c.matches) << c.what;
+  }
+}
+
 TEST(UpdateLogic, RolesThatSkipTheAutomaticCheck) {
   const struct {
     StartRole role;
