@@ -30,6 +30,10 @@ bool StartsWithNoCase(u16view s, u16view prefix) {
   return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
 }
 
+bool IsWebAddress(u16view url) {
+  return StartsWithNoCase(url, u"http://") || StartsWithNoCase(url, u"https://");
+}
+
 bool ContainsNoCase(u16view haystack, u16view needle) {
   if (needle.size() > haystack.size()) return false;
   for (size_t i = 0; i + needle.size() <= haystack.size(); ++i)

@@ -25,6 +25,11 @@ bool EqualsNoCase(u16view a, u16view b);
 bool ContainsNoCase(u16view haystack, u16view needle);
 bool StartsWithNoCase(u16view s, u16view prefix);
 
+// An address that starts with "http://" or "https://" (scheme in any letter case,
+// nothing before it). Only such addresses are handed to the shell: it would run a
+// local program, a script address or a network share as readily as it opens a page.
+bool IsWebAddress(u16view url);
+
 // Decimal conversion in the manner of the C library's wtoi: optional leading
 // blanks and sign, digits up to the first non-digit, 0 when there are none.
 // Overflow wraps like the 32-bit arithmetic of the original conversion would

@@ -7,10 +7,6 @@ namespace {
 
 constexpr size_t kPathUnits = 260;
 
-bool IsWebAddress(u16view url) {
-  return StartsWithNoCase(url, u"http://") || StartsWithNoCase(url, u"https://");
-}
-
 }  // namespace
 
 bool IsSafeClientKey(u16view key) {
