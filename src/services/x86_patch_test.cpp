@@ -108,6 +108,8 @@ TEST(X86Decode, RefusesWhatCannotBeMovedOrIsNotKnown) {
       {{0xF3, 0x8B, 0xC0}, Verdict::kUnknown},  // rep on a plain mov
       {{0x8D, 0xC0}, Verdict::kUnknown},        // lea with a register operand
       {{0xFF, 0xF8}, Verdict::kUnknown},        // FF /7
+      {{0xC7, 0xC8, 0x00, 0x00, 0x00, 0x00}, Verdict::kUnknown},  // C7 /1: not a mov
+      {{0x8F, 0xC8}, Verdict::kUnknown},                          // 8F /1
       {{0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x90},
        Verdict::kUnknown},                      // longer than 15 bytes
       {{}, Verdict::kTruncated},
