@@ -32,12 +32,6 @@ KeyRoute RouteKeyMessage(const KeyMessage& msg, const FrameHotkeys& keys) {
   return KeyRoute::kDefault;
 }
 
-bool MuteState::Update(bool muted) {
-  if (last_ && *last_ == muted) return false;
-  last_ = muted;
-  return true;
-}
-
 bool IsHallPage(u16view gamePageUrl, u16view webGamePageUrl) { return gamePageUrl == webGamePageUrl; }
 
 uint32_t HostFlagsForPage(uint32_t flags, u16view gamePageUrl, u16view webGamePageUrl) {

@@ -44,16 +44,6 @@ struct KeyMessage {
 
 KeyRoute RouteKeyMessage(const KeyMessage& msg, const FrameHotkeys& keys);
 
-// The mute state last applied; the first message always applies.
-class MuteState {
- public:
-  // True when `muted` differs from the state last applied (or none was).
-  bool Update(bool muted);
-
- private:
-  std::optional<bool> last_;
-};
-
 // A frame whose page is still the web-game page is a hall page, not a game tab:
 // it says so in its announcement (lParam 1) and keeps the browser's border and
 // scroll bars. Compared unit by unit.

@@ -69,17 +69,6 @@ TEST(KeyRouting, Table) {
   for (const RouteCase& c : cases) EXPECT_EQ(RouteKeyMessage(c.msg, c.keys), c.route) << c.name;
 }
 
-TEST(MuteState, FirstMessageAlwaysAppliesThenOnlyChanges) {
-  for (bool first : {false, true}) {
-    MuteState state;
-    EXPECT_TRUE(state.Update(first));
-    EXPECT_FALSE(state.Update(first));
-    EXPECT_TRUE(state.Update(!first));
-    EXPECT_FALSE(state.Update(!first));
-    EXPECT_TRUE(state.Update(first));
-  }
-}
-
 TEST(HallPage, AnnouncedAndFramedByExactAddress) {
   const u16 web = u"http://127.0.0.1:18173/webgame.htm";
   EXPECT_TRUE(IsHallPage(web, web));

@@ -119,7 +119,7 @@ bool GameFrame::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     case protocol::WM_GAME_MUTE:
       // Muting the process itself comes with the sound service; the state is kept
       // so that only changes will be applied.
-      mute_.Update(wp != 0);
+      mute_.Admit(wp);
       result = 0;
       return true;
     case protocol::WM_GAME_RELOADKEYS:

@@ -10,6 +10,7 @@
 #include "fw/frame_win.h"
 #include "game/game_frame.h"
 #include "game/game_page_view_win.h"
+#include "services/sound_mute.h"
 
 namespace verev::game {
 
@@ -39,7 +40,7 @@ class GameFrame : public fw::FrameWindow {
 
   GameSession& session_;
   FrameHotkeys keys_;
-  MuteState mute_;
+  services::MuteGate mute_;
   std::unique_ptr<GamePageView> view_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "net/http_logic.h"
+#include "net/http.h"
 
 namespace verev::net {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "net/update_logic.h"
+#include "net/update.h"
 
 namespace verev::net {
 namespace {

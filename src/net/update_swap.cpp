@@ -1,6 +1,6 @@
 #include "net/update_swap.h"
 
-#include "net/update_logic.h"
+#include "net/update.h"
 
 namespace verev::net {
 namespace {

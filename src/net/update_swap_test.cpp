@@ -7,7 +7,7 @@
 #include <string>
 
 #include "net/md5.h"
-#include "net/update_logic.h"
+#include "net/update.h"
 
 namespace verev::net {
 namespace {
