@@ -22,6 +22,8 @@
 namespace verev {
 namespace {
 
+// The exception filter and the vectored handler are called by the system with no
+// context of ours: what they share with the writer lives here, and only here.
 std::atomic<bool> g_dumpWritten{false};
 std::atomic<DWORD> g_writerThread{0};
 HANDLE g_writerFile = nullptr;

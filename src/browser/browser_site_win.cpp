@@ -10,6 +10,8 @@ using Microsoft::WRL::ComPtr;
 namespace verev::browser {
 namespace {
 
+// COM reference counts decide when a site dies, with no owner of ours to ask: the
+// count of live sites is kept here so that a leak can be seen.
 std::atomic<long> g_liveSites{0};
 
 template <class T>

@@ -1,5 +1,7 @@
 #include "fw/dialog_blueprint.h"
 
+#include "base/win32_numbers.h"
+
 #include <algorithm>
 
 namespace verev::fw {
@@ -36,7 +38,7 @@ class ByteWriter {
 
 void WriteItem(ByteWriter& w, const ControlBlueprint& item) {
   w.AlignDword();
-  w.Dword(item.style | kWsChild | kWsVisible);
+  w.Dword(item.style | win32::kWsChild | win32::kWsVisible);
   w.Dword(item.exStyle);
   w.Short(item.x);
   w.Short(item.y);
@@ -58,7 +60,7 @@ void WriteItem(ByteWriter& w, const ControlBlueprint& item) {
 std::vector<std::uint8_t> BuildDialogTemplate(const DialogBlueprint& layout) {
   ByteWriter w;
   const bool hasFont = !layout.fontName.empty();
-  w.Dword(layout.style | (hasFont ? kDsSetFont : 0u));
+  w.Dword(layout.style | (hasFont ? win32::kDsSetFont : 0u));
   w.Dword(layout.exStyle);
   // The count is a WORD: items beyond it are left out rather than written
   // unannounced after the last counted one.

@@ -43,9 +43,4 @@ struct DialogBlueprint {
 // alignment the format requires (operator new alignment).
 std::vector<std::uint8_t> BuildDialogTemplate(const DialogBlueprint& layout);
 
-// Style bits the builder itself relies on (values of the Win32 headers).
-inline constexpr std::uint32_t kDsSetFont = 0x40;
-inline constexpr std::uint32_t kWsChild = 0x40000000;
-inline constexpr std::uint32_t kWsVisible = 0x10000000;
-
 }  // namespace verev::fw

@@ -1,5 +1,7 @@
 #include "fw/dialog_blueprint.h"
 
+#include "base/win32_numbers.h"
+
 #include <gtest/gtest.h>
 
 namespace verev::fw {
@@ -36,7 +38,7 @@ TEST(DialogTemplate, HeaderWithFontAndTwoItems) {
   };
   const auto b = BuildDialogTemplate(layout);
 
-  EXPECT_EQ(0x80000000u | kDsSetFont, DwordAt(b, 0));
+  EXPECT_EQ(0x80000000u | win32::kDsSetFont, DwordAt(b, 0));
   EXPECT_EQ(0x8u, DwordAt(b, 4));
   EXPECT_EQ(2u, WordAt(b, 8));
   EXPECT_EQ(static_cast<std::uint16_t>(-3), WordAt(b, 10));
@@ -53,7 +55,7 @@ TEST(DialogTemplate, HeaderWithFontAndTwoItems) {
 
   // First item, DWORD-aligned.
   at = (at + 3) & ~size_t{3};
-  EXPECT_EQ(0x1u | kWsChild | kWsVisible, DwordAt(b, at));
+  EXPECT_EQ(0x1u | win32::kWsChild | win32::kWsVisible, DwordAt(b, at));
   EXPECT_EQ(0x2u, DwordAt(b, at + 4));
   EXPECT_EQ(1u, WordAt(b, at + 8));
   EXPECT_EQ(4u, WordAt(b, at + 14));
@@ -80,7 +82,7 @@ TEST(DialogTemplate, WithoutFontNoFontBlockAndNoSetFontStyle) {
   layout.fontName.clear();
   layout.title = u"t";
   const auto b = BuildDialogTemplate(layout);
-  EXPECT_EQ(0u, DwordAt(b, 0) & kDsSetFont);
+  EXPECT_EQ(0u, DwordAt(b, 0) & win32::kDsSetFont);
   size_t at = 22;
   EXPECT_EQ(u"t", StringAt(b, at));
   EXPECT_EQ(at, b.size());

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fw/control_win.h"
-#include "fw/testing_win.h"
+#include "fw/fw_testing_win.h"
 #include "res/resource.h"
 
 namespace verev::fw {

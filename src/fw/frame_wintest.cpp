@@ -9,7 +9,7 @@
 
 #include "fw/message_loop_win.h"
 #include "fw/dialog_win.h"
-#include "fw/testing_win.h"
+#include "fw/fw_testing_win.h"
 
 namespace verev::fw {
 namespace {

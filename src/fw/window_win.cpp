@@ -34,6 +34,8 @@ class WindowMap {
   std::unordered_map<HWND, Window*> map_;
 };
 
+// Process-wide on purpose: the system calls a window procedure with nothing but the
+// HWND, and this is how it finds its object.
 WindowMap& Map() {
   static WindowMap map;
   return map;
@@ -41,6 +43,8 @@ WindowMap& Map() {
 
 constexpr UINT_PTR kSubclassId = 0x76657276;  // any constant unique to us
 
+// An exception caught inside a window procedure waits here, per thread, until the
+// message loop rethrows it outside the system's callback, which carries no context.
 thread_local std::exception_ptr t_pendingException;
 
 }  // namespace

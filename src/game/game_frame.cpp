@@ -8,7 +8,7 @@ namespace {
 constexpr unsigned kCtrlDChar = 4;
 constexpr unsigned kCtrlDHighWord = 0x0020;  // repeat count 1 in the low word, scan code of D
 
-bool IsPlainF5(const protocol::HotkeySetting& key) { return key.vk == static_cast<int>(kVkF5) && key.modifiers == 0; }
+bool IsPlainF5(const protocol::HotkeySetting& key) { return key.vk == kVkF5 && key.modifiers == 0; }
 
 }  // namespace
 

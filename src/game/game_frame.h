@@ -7,17 +7,18 @@
 #include <optional>
 
 #include "base/text.h"
+#include "base/win32_numbers.h"
 #include "protocol/hotkey.h"
 
 namespace verev::game {
 
-// Message numbers the routing looks at (the Win32 values).
-inline constexpr unsigned kWmKeyDown = 0x0100;
-inline constexpr unsigned kWmChar = 0x0102;
-inline constexpr unsigned kWmSysKeyDown = 0x0104;
-inline constexpr unsigned kWmSysCommand = 0x0112;
-inline constexpr unsigned kScClose = 0xF060;
-inline constexpr unsigned kVkF5 = 0x74;
+// The Win32 numbers the routing looks at.
+using win32::kScClose;
+using win32::kVkF5;
+using win32::kWmChar;
+using win32::kWmKeyDown;
+using win32::kWmSysCommand;
+using win32::kWmSysKeyDown;
 
 // The frame's copies of the three hotkeys; -1 / -1 (no key) until loaded.
 struct FrameHotkeys {

@@ -10,7 +10,7 @@
 #include "base/wide_win.h"
 #include "fw/com_win.h"
 #include "fw/dialog_blueprint.h"
-#include "fw/testing_win.h"
+#include "fw/fw_testing_win.h"
 #include "protocol/hall_messages.h"
 
 namespace verev::game {

@@ -24,12 +24,13 @@ void AddAccountDropDown::DoDataExchange() {
 BOOL AddAccountDropDown::OnInitDialog() {
   SkinnedDialog::OnInitDialog();
   SetTitleText(L"登录其他账号");
-  titleHeight_ = 30;
-  border_ = 3;
-  buttonRight_ = 5;
-  buttonTop_ = 1;
-  buttonGap_ = 0;
-  SetSkin(nullptr, nullptr, skin::LoadSkinBitmap(fw::Instance(), IDP_ADD_ACCOUNT_BG), true, false, {}, {});
+  skin::SkinnedFrameStyle style;
+  style.titleHeight = 30;
+  style.stretchBackground = false;
+  style.sizeToBackground = true;
+  skin::SkinImages images;
+  images.background = skin::LoadSkinBitmap(fw::Instance(), IDP_ADD_ACCOUNT_BG);
+  ApplySkin(style, std::move(images));
   buttonBitmap_ = skin::LoadSkinBitmap(fw::Instance(), IDP_BTN_TEXT);
   for (skin::ImageButton* button : {&yesButton_, &noButton_}) button->SetImageStrip(buttonBitmap_.get(), true);
   yesButton_.text_ = L"是";

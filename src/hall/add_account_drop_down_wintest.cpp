@@ -1,7 +1,7 @@
 // The add-account drop-down under Wine, with a stand-in hall as its parent.
 #include <gtest/gtest.h>
 
-#include "fw/testing_win.h"
+#include "fw/fw_testing_win.h"
 #include "hall/add_account_drop_down_win.h"
 #include "protocol/fake_hall_testing_win.h"
 #include "res/resource.h"

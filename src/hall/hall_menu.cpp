@@ -1,10 +1,9 @@
 #include "hall/hall_menu.h"
 
+#include "base/win32_numbers.h"
+
 namespace verev::hall {
 namespace {
-
-constexpr unsigned kLButtonUp = 0x0202;
-constexpr unsigned kRButtonUp = 0x0205;
 
 MenuItem Item(MenuCommand id, u16 text) { return {static_cast<int>(id), std::move(text), false}; }
 
@@ -43,8 +42,8 @@ MenuCommand CommandFromId(MenuKind kind, int id) {
 
 TrayAction DecideTrayNotify(std::intptr_t lParam) {
   switch (static_cast<unsigned>(lParam)) {
-    case kLButtonUp: return TrayAction::kHideOrRestore;
-    case kRButtonUp: return TrayAction::kPostTrayMenu;
+    case win32::kWmLButtonUp: return TrayAction::kHideOrRestore;
+    case win32::kWmRButtonUp: return TrayAction::kPostTrayMenu;
     default: return TrayAction::kNone;
   }
 }

@@ -1,15 +1,13 @@
 #include "hall/hall_requests.h"
 
+#include "base/win32_numbers.h"
+
 #include "protocol/hall_messages.h"
 
 namespace verev::hall {
 
 namespace {
-constexpr unsigned kWmKeyDown = 0x0100;
-constexpr unsigned kWmChar = 0x0102;
-constexpr unsigned kWmSysKeyDown = 0x0104;
 constexpr std::uintptr_t kMaxKeyCode = 0xFF;
-constexpr std::uintptr_t kVkF5 = 0x74;
 constexpr std::uintptr_t kCtrlD = 4;
 constexpr std::uint32_t kCtrlDKeyData = 0x0020;  // scan code 0x20, no flags
 }  // namespace
@@ -35,8 +33,8 @@ NewLoginAction DecideNewLogin(std::uintptr_t wParam, size_t tabs) {
 }
 
 bool IsForwardedKey(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
-  if (message == kWmKeyDown) return wParam == kVkF5;
-  if (message == kWmChar) {
+  if (message == win32::kWmKeyDown) return wParam == static_cast<std::uintptr_t>(win32::kVkF5);
+  if (message == win32::kWmChar) {
     const auto keyData = static_cast<std::uint32_t>(static_cast<std::uintptr_t>(lParam) >> 16) & 0xFFFFu;
     return wParam == kCtrlD && keyData == kCtrlDKeyData;
   }
@@ -45,7 +43,7 @@ bool IsForwardedKey(unsigned message, std::uintptr_t wParam, std::intptr_t lPara
 
 bool IsSwitchKeyMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
                         const protocol::HotkeySetting& switchKey, int heldModifiers) {
-  if (message != kWmKeyDown && message != kWmSysKeyDown) return false;
+  if (message != win32::kWmKeyDown && message != win32::kWmSysKeyDown) return false;
   if (lParam == protocol::kSyntheticMarker || wParam > kMaxKeyCode) return false;
   return protocol::HotkeyMatches(switchKey, static_cast<int>(wParam), heldModifiers);
 }

@@ -94,16 +94,13 @@ void HallWindow::SkinAndControls() {
   const HWND h = hwnd();
   ::SetWindowLongPtrW(h, GWL_STYLE, ::GetWindowLongPtrW(h, GWL_STYLE) | WS_CLIPCHILDREN);
   SetTitleText(Caption());
-  titleHeight_ = 30;
-  border_ = 4;
-  buttonRight_ = 0;
-  buttonTop_ = 0;
-  buttonGap_ = 0;
-  closeStrip_ = Skin(IDP_BTN_CLOSE);
-  minimizeStrip_ = Skin(IDP_BTN_MINIMIZE);
-  SetSkin(closeStrip_.get(), minimizeStrip_.get(), Skin(IDP_FRAME_DARK), false, true,
-          Skin(IDP_BTN_MAXIMIZE), Skin(IDP_BTN_RESTORE));
-  resizable_ = true;
+  skin::SkinnedFrameStyle style = skin::TitledFrameStyle();
+  style.resizable = true;
+  ApplySkin(style, {.background = Skin(IDP_FRAME_DARK),
+                    .close = Skin(IDP_BTN_CLOSE),
+                    .minimize = Skin(IDP_BTN_MINIMIZE),
+                    .maximize = Skin(IDP_BTN_MAXIMIZE),
+                    .restore = Skin(IDP_BTN_RESTORE)});
   ::SetWindowPos(h, nullptr, 0, 0, 1, 1, SWP_NOZORDER | SWP_NOACTIVATE);
 
   hideStrip_ = Skin(IDP_BTN_ARROW);

@@ -126,7 +126,6 @@ class HallWindow : public skin::SkinnedDialog {
   KeyboardHook keyboardHook_;
   protocol::HotkeySetting bossKey_, switchKey_, soundKey_;  // none until loaded
   fw::UniqueBitmap hideStrip_, soundOnStrip_, soundOffStrip_, menuStrip_, lockImage_;
-  fw::UniqueBitmap closeStrip_, minimizeStrip_;
 };
 
 }  // namespace verev::hall

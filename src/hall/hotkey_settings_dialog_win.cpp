@@ -63,14 +63,11 @@ void HotkeySettingsDialog::DoDataExchange() {
 
 BOOL HotkeySettingsDialog::OnInitDialog() {
   SkinnedDialog::OnInitDialog();
-  titleHeight_ = 30;
-  border_ = 4;
-  buttonRight_ = 0;
-  buttonTop_ = 0;
-  buttonGap_ = 0;
   SetTitleText(L"设置");
-  closeStrip_ = skin::LoadSkinBitmap(fw::Instance(), IDP_BTN_CLOSE);
-  SetSkin(closeStrip_.get(), nullptr, skin::LoadSkinBitmap(fw::Instance(), IDP_FRAME_LIGHT), false, true, {}, {});
+  skin::SkinImages images;
+  images.background = skin::LoadSkinBitmap(fw::Instance(), IDP_FRAME_LIGHT);
+  images.close = skin::LoadSkinBitmap(fw::Instance(), IDP_BTN_CLOSE);
+  ApplySkin(skin::TitledFrameStyle(), std::move(images));
   buttonStrip_ = skin::LoadSkinBitmap(fw::Instance(), IDP_BTN_TEXT);
   okButton_.SetImageStrip(buttonStrip_.get(), false);
   cancelButton_.SetImageStrip(buttonStrip_.get(), false);

@@ -69,7 +69,6 @@ class HotkeySettingsDialog : public skin::SkinnedDialog {
   int bossVk_ = 0;
   int switchVk_ = 0;
   int soundVk_ = 0;
-  fw::UniqueBitmap closeStrip_;   // the title close button copies it
   fw::UniqueBitmap buttonStrip_;  // the two buttons copy their states from it
   fw::UniqueBrush groupBrush_;
 };

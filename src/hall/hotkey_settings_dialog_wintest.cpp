@@ -16,7 +16,7 @@
 
 #include "base/wide_win.h"
 #include "fw/dialog_blueprint.h"
-#include "fw/testing_win.h"
+#include "fw/fw_testing_win.h"
 #include "protocol/hall_messages.h"
 #include "protocol/hotkey_win.h"
 #include "res/resource.h"

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <thread>
 
-#include "fw/testing_win.h"
+#include "fw/fw_testing_win.h"
 #include "login/login_window_win.h"
 #include "login/login_entry_win.h"
 #include "login/login_window.h"

@@ -115,13 +115,11 @@ QqLoginWindow::~QqLoginWindow() {
 BOOL QqLoginWindow::OnInitDialog() {
   SkinnedDialog::OnInitDialog();
   SetTitleText(AsWide(kQqTitle).c_str());
-  titleHeight_ = kQqTitleHeight;
-  border_ = kQqBorder;
-  buttonRight_ = 0;
-  buttonTop_ = 0;
-  buttonGap_ = 0;
-  closeBitmap_ = skin::LoadSkinBitmap(fw::Instance(), IDP_BTN_CLOSE);
-  SetSkin(closeBitmap_.get(), nullptr, skin::LoadSkinBitmap(fw::Instance(), IDP_FRAME_DARK), false, true, {}, {});
+  skin::SkinnedFrameStyle style = skin::TitledFrameStyle();
+  style.titleHeight = kQqTitleHeight;
+  style.border = kQqBorder;
+  ApplySkin(style, {.background = skin::LoadSkinBitmap(fw::Instance(), IDP_FRAME_DARK),
+                    .close = skin::LoadSkinBitmap(fw::Instance(), IDP_BTN_CLOSE)});
   ::SetWindowPos(hwnd(), nullptr, 0, 0, kQqFrameWidth, kQqFrameHeight, SWP_NOMOVE | SWP_NOZORDER);
   return TRUE;
 }

@@ -52,7 +52,6 @@ class QqLoginWindow : public skin::SkinnedDialog {
   ~QqLoginWindow() override;
 
   QqAuthPage& page() { return page_; }
-  fw::UniqueBitmap& closeStrip() { return closeBitmap_; }
   bool PreTranslateMessage(MSG& msg) override;
 
  protected:
@@ -64,7 +63,6 @@ class QqLoginWindow : public skin::SkinnedDialog {
   void PlacePage();
 
   QqAuthPage page_;
-  fw::UniqueBitmap closeBitmap_;  // the close strip stays ours (SetSkin copies it)
 };
 
 // The hunt: destroys the first top-level dialog box owned by `page`; true when

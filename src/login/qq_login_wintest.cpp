@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <wininet.h>
 
-#include "fw/testing_win.h"
+#include "fw/fw_testing_win.h"
 #include "login/qq_login.h"
 #include "login/qq_login_win.h"
 #include "skin/gdiplus_win.h"

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "base/text.h"
+#include "base/win32_numbers.h"
 
 namespace verev::net {
 
@@ -22,10 +23,9 @@ inline constexpr size_t kClientChunkBytes = 1024;
 inline constexpr char16_t kOwnConfigName[] = u"EfVintro";
 inline constexpr size_t kClientPathUnits = 260;  // a path buffer, its zero included
 
-// The percentage label's look (COLORREF 0x00BBGGRR) and the escape key it swallows.
+// The percentage label's look (COLORREF 0x00BBGGRR).
 inline constexpr uint32_t kClientPercentColour = 72u | 81u << 8 | 86u << 16;
 inline constexpr int kClientPercentFontHeight = 16;
-inline constexpr unsigned kEscapeKey = 0x1B;
 
 // The client's configuration on the update server: the update configuration's
 // address with every "EfVintro" replaced by the client's name, so that
@@ -105,7 +105,7 @@ class ClientDownloadFlow {
   ClientDialogCommand OnCancel();  // command 2
   ClientDialogCommand OnClose();   // WM_CLOSE: the skinned close button, Alt+F4
   // PreTranslateMessage: a WM_KEYDOWN of this key never reaches the dialog.
-  static bool SwallowsKeyDown(unsigned virtualKey) { return virtualKey == kEscapeKey; }
+  static bool SwallowsKeyDown(unsigned virtualKey) { return virtualKey == static_cast<unsigned>(win32::kVkEscape); }
 
   ClientDownloadState State() const { return state_; }
   ClientDialogView View() const;

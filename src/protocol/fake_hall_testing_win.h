@@ -78,7 +78,7 @@ class FakeHall {
           }
           break;
         default:
-          if (msg > protocol::kWmUser && msg <= protocol::WM_GAME_RELOADKEYS) {
+          if (msg > win32::kWmUser && msg <= protocol::WM_GAME_RELOADKEYS) {
             self->privateMessages.emplace_back(msg, wp);
             return 0;
           }

@@ -5,16 +5,17 @@
 
 #include <cstdint>
 
+#include "base/win32_numbers.h"
+
 namespace verev::protocol {
 
-inline constexpr unsigned kWmUser = 0x0400;
-inline constexpr unsigned WM_HALL_TRAYNOTIFY = kWmUser + 1;  // shell -> hall
-inline constexpr unsigned WM_HALL_FRAMEREADY = kWmUser + 2;  // frame -> hall: wParam frame, lParam 1 hall page
-inline constexpr unsigned WM_HALL_TRAYMENU = kWmUser + 3;    // hall -> itself
-inline constexpr unsigned WM_HALL_RELOADKEYS = kWmUser + 4;  // settings -> hall
-inline constexpr unsigned WM_GAME_MUTE = kWmUser + 5;        // hall -> frames: wParam 1 sound off
-inline constexpr unsigned WM_HALL_NEWLOGIN = kWmUser + 6;    // add-account -> hall: wParam 1 new tab, 0 new hall
-inline constexpr unsigned WM_GAME_RELOADKEYS = kWmUser + 7;  // hall -> frames and hall page
+inline constexpr unsigned WM_HALL_TRAYNOTIFY = win32::kWmUser + 1;  // shell -> hall
+inline constexpr unsigned WM_HALL_FRAMEREADY = win32::kWmUser + 2;  // frame -> hall: wParam frame, lParam 1 hall page
+inline constexpr unsigned WM_HALL_TRAYMENU = win32::kWmUser + 3;    // hall -> itself
+inline constexpr unsigned WM_HALL_RELOADKEYS = win32::kWmUser + 4;  // settings -> hall
+inline constexpr unsigned WM_GAME_MUTE = win32::kWmUser + 5;        // hall -> frames: wParam 1 sound off
+inline constexpr unsigned WM_HALL_NEWLOGIN = win32::kWmUser + 6;    // add-account -> hall: wParam 1 new tab, 0 new hall
+inline constexpr unsigned WM_GAME_RELOADKEYS = win32::kWmUser + 7;  // hall -> frames and hall page
 
 // lParam of a message that the system made rather than the player: SC_CLOSE
 // posted to the hall by an abandoned login, F5 posted by the menu's refresh.

@@ -1,11 +1,12 @@
 #include "res/dialog_template.h"
 
+#include "base/win32_numbers.h"
+
 #include <cstddef>
 
 namespace verev::res {
 namespace {
 
-constexpr std::uint32_t kDsSetFont = 0x40;
 constexpr std::uint16_t kOrdinalMarker = 0xFFFF;
 
 // Little-endian cursor over the template bytes. Every read fails (and keeps
@@ -165,7 +166,7 @@ std::optional<DialogTemplate> ParseDialogTemplate(std::span<const std::uint8_t> 
   t.menu = c.NameOrId();
   t.windowClass = c.NameOrId();
   t.title = c.String();
-  if (t.style & kDsSetFont) {
+  if (t.style & win32::kDsSetFont) {
     t.hasFont = true;
     t.fontPoints = c.U16();
     if (t.extended) {

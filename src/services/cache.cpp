@@ -28,7 +28,7 @@ std::array<uint8_t, 4> CacheLimitData() {
 
 u16 LoaderMarkerLower() { return AsciiLower(kLoaderMarker); }
 
-bool ClearRemovesEntry(uint32_t entryType) { return (entryType & kCookieCacheEntry) == 0; }
+bool ClearRemovesEntry(uint32_t entryType) { return (entryType & win32::kCookieCacheEntry) == 0; }
 
 bool RefreshRemovesEntry(uint32_t entryType, u16view sourceUrl) {
   return ClearRemovesEntry(entryType) &&
@@ -71,12 +71,12 @@ bool IsUnsafeTreeRoot(u16view path) {
 
 TreeStep ClassifyTreeEntry(u16view name, uint32_t attributes) {
   if (name == u"." || name == u"..") return TreeStep::kSkip;
-  if (!(attributes & kAttrDirectory)) return TreeStep::kDeleteFile;
-  return (attributes & kAttrReparsePoint) ? TreeStep::kRemoveLink : TreeStep::kDescend;
+  if (!(attributes & win32::kFileAttributeDirectory)) return TreeStep::kDeleteFile;
+  return (attributes & win32::kFileAttributeReparsePoint) ? TreeStep::kRemoveLink : TreeStep::kDescend;
 }
 
 bool NeedsReadOnlyCleared(uint32_t attributes) {
-  return (attributes & kAttrReadOnly) && !(attributes & kAttrReparsePoint);
+  return (attributes & win32::kFileAttributeReadOnly) && !(attributes & win32::kFileAttributeReparsePoint);
 }
 
 }  // namespace verev::services

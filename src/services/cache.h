@@ -7,14 +7,12 @@
 #include <cstdint>
 
 #include "base/text.h"
+#include "base/win32_numbers.h"
 
 namespace verev::services {
 
 // The game's loader movie; a refresh deletes its cache entries so that it is fetched again.
 inline constexpr char16_t kLoaderMarker[] = u"WMainLoader.swf?username=";
-
-// The cache entry type bit of cookies (WinINet's COOKIE_CACHE_ENTRY).
-inline constexpr uint32_t kCookieCacheEntry = 0x00100000;
 
 // Appended to the roaming application data folder.
 inline constexpr char16_t kFlashSharedObjectsTail[] = u"\\Macromedia\\Flash Player\\#SharedObjects";
@@ -49,11 +47,6 @@ u16 ChildPath(u16view folder, u16view name);
 // "C:\", "\\server\share", "\\?\C:\"), and any path with a "." or ".." part,
 // which could climb out of what the caller meant.
 bool IsUnsafeTreeRoot(u16view path);
-
-// File attribute bits the walk looks at (the Win32 values).
-inline constexpr uint32_t kAttrReadOnly = 0x1;
-inline constexpr uint32_t kAttrDirectory = 0x10;
-inline constexpr uint32_t kAttrReparsePoint = 0x400;
 
 enum class TreeStep {
   kSkip,        // "." and ".."

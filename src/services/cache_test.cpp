@@ -18,7 +18,7 @@ TEST(CacheLogic, RefreshMatchesTheLoaderMarkerInAnyCaseAndNeverACookie) {
       {0x1, u"http://g.test/res/WMainLoader.swf?user=ann", false},
       {0x1, u"http://g.test/res/WMainLoader.swf", false},
       {0x1, u"http://g.test/res/MainLoader.swf?username=ann", false},
-      {0x1 | kCookieCacheEntry, u"http://g.test/res/WMainLoader.swf?username=ann", false},
+      {0x1 | win32::kCookieCacheEntry, u"http://g.test/res/WMainLoader.swf?username=ann", false},
       {0x1, u"", false},
   };
   for (const Case& c : cases)
@@ -28,8 +28,8 @@ TEST(CacheLogic, RefreshMatchesTheLoaderMarkerInAnyCaseAndNeverACookie) {
 TEST(CacheLogic, ClearKeepsOnlyCookies) {
   EXPECT_TRUE(ClearRemovesEntry(0));
   EXPECT_TRUE(ClearRemovesEntry(0x1 | 0x40000));  // normal + sticky
-  EXPECT_FALSE(ClearRemovesEntry(kCookieCacheEntry));
-  EXPECT_FALSE(ClearRemovesEntry(kCookieCacheEntry | 0x1));
+  EXPECT_FALSE(ClearRemovesEntry(win32::kCookieCacheEntry));
+  EXPECT_FALSE(ClearRemovesEntry(win32::kCookieCacheEntry | 0x1));
 }
 
 TEST(CacheLogic, MarkerIsComparedInLowerCase) { EXPECT_EQ(LoaderMarkerLower(), u"wmainloader.swf?username="); }
@@ -74,23 +74,23 @@ TEST(CacheLogic, TreeWalkNeverEntersALinkedFolder) {
     TreeStep step;
   };
   const Case cases[] = {
-      {u".", kAttrDirectory, TreeStep::kSkip},
-      {u"..", kAttrDirectory, TreeStep::kSkip},
-      {u"sub", kAttrDirectory, TreeStep::kDescend},
-      {u"sub", kAttrDirectory | kAttrReadOnly, TreeStep::kDescend},
-      {u"junction", kAttrDirectory | kAttrReparsePoint, TreeStep::kRemoveLink},
+      {u".", win32::kFileAttributeDirectory, TreeStep::kSkip},
+      {u"..", win32::kFileAttributeDirectory, TreeStep::kSkip},
+      {u"sub", win32::kFileAttributeDirectory, TreeStep::kDescend},
+      {u"sub", win32::kFileAttributeDirectory | win32::kFileAttributeReadOnly, TreeStep::kDescend},
+      {u"junction", win32::kFileAttributeDirectory | win32::kFileAttributeReparsePoint, TreeStep::kRemoveLink},
       {u"a.sol", 0x20, TreeStep::kDeleteFile},
       {u"...", 0x20, TreeStep::kDeleteFile},
-      {u"filelink", kAttrReparsePoint, TreeStep::kDeleteFile},
+      {u"filelink", win32::kFileAttributeReparsePoint, TreeStep::kDeleteFile},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ClassifyTreeEntry(c.name, c.attributes), c.step) << ToUtf8(c.name) << " " << c.attributes;
 }
 
 TEST(CacheLogic, ReadOnlyIsClearedOnlyOnPlainFiles) {
-  EXPECT_TRUE(NeedsReadOnlyCleared(kAttrReadOnly | 0x20));
+  EXPECT_TRUE(NeedsReadOnlyCleared(win32::kFileAttributeReadOnly | 0x20));
   EXPECT_FALSE(NeedsReadOnlyCleared(0x20));
-  EXPECT_FALSE(NeedsReadOnlyCleared(kAttrReadOnly | kAttrReparsePoint));
+  EXPECT_FALSE(NeedsReadOnlyCleared(win32::kFileAttributeReadOnly | win32::kFileAttributeReparsePoint));
 }
 
 TEST(CacheLogic, TreeErrorsReportTheLastFileFailureBeforeTheFolders) {

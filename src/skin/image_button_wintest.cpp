@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "fw/message_loop_win.h"
-#include "fw/testing_win.h"
+#include "fw/fw_testing_win.h"
 #include "res/resource.h"
 #include "skin/skin_fixtures_testing_win.h"
 #include "skin/skin_image_win.h"

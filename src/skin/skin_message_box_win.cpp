@@ -44,12 +44,8 @@ SIZE SkinMessageBoxDialog::MeasureText(HDC dc) const {
 
 BOOL SkinMessageBoxDialog::OnInitDialog() {
   SkinnedDialog::OnInitDialog();
-  titleHeight_ = 30;
-  border_ = 4;
-  buttonRight_ = 0;
-  buttonTop_ = 0;
-  buttonGap_ = 0;
-  SetSkin(closeButtonBitmap_.get(), nullptr, std::move(backgroundBitmap_), false, true, {}, {});
+  ApplySkin(TitledFrameStyle(),
+            {.background = std::move(backgroundBitmap_), .close = std::move(closeButtonBitmap_)});
   SetTitleText(caption_.c_str());
   lines_ = CountMessageLines(AsU16(text_));
 

@@ -28,8 +28,6 @@ class ShowcaseDialog : public SkinnedDialog {
   ImageButton cancelButton_;
   fw::UniqueBitmap text1Bitmap_;
   fw::UniqueBitmap text2Bitmap_;
-  fw::UniqueBitmap closeButtonBitmap_;
-  fw::UniqueBitmap minBitmap_;
 
  protected:
   BOOL OnInitDialog() override;

@@ -1,89 +1,77 @@
-#include "skin/skin_showcase_testing_win.h"
-
-#include <commctrl.h>
+// Not a test: shows the skinned windows one after another so that a script can take
+// screenshots of them. Run with --gtest_also_run_disabled_tests and the environment
+// variable VEREV_SHOT_SYNC naming a folder: for scene N the program writes
+// N.ready there and waits (up to 30 s) for N.done before going on.
+#include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
 #include <thread>
 
-#include "fw/message_loop_win.h"
-#include "fw/dialog_blueprint.h"
-#include "res/resource.h"
-#include "skin/skin_image_win.h"
+#include "skin/skin_message_box_win.h"
+#include "skin/skin_showcase_testing_win.h"
 
 namespace verev::skin {
-
 namespace {
 
-std::vector<std::uint8_t> ShowcaseTemplate() {
-  fw::DialogBlueprint layout;
-  layout.style = WS_POPUP | WS_SYSMENU;
-  layout.cx = 281;
-  layout.cy = 110;
-  layout.pointSize = 8;
-  layout.items = {
-      {SS_LEFT, 0, 8, 24, 200, 9, kShowLabel, fw::ControlClass::kStatic, {},
-       u"正在下载新版本，请稍候。下载完成后程序会自动重新启动，您无需进行任何操作。"},
-      {0, 0, 11, 60, 258, 12, kShowProgress, fw::ControlClass::kStatic, u"msctls_progress32", u""},
-      {BS_PUSHBUTTON, 0, 150, 84, 38, 15, kShowStart, fw::ControlClass::kButton, {}, u"开始"},
-      {BS_PUSHBUTTON, 0, 200, 84, 38, 15, kShowCancel, fw::ControlClass::kButton, {}, u"取消"},
-  };
-  return fw::BuildDialogTemplate(layout);
+using namespace std::chrono_literals;
+
+std::wstring SyncDir() {
+  const wchar_t* dir = _wgetenv(L"VEREV_SHOT_SYNC");
+  return dir ? dir : L"";
 }
 
-}  // namespace
+bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-ShowcaseDialog::ShowcaseDialog() : SkinnedDialog(ShowcaseTemplate()) {}
-
-BOOL ShowcaseDialog::OnInitDialog() {
-  SkinnedDialog::OnInitDialog();
-  titleHeight_ = 30;
-  border_ = 4;
-  buttonRight_ = 0;
-  buttonTop_ = 0;
-  buttonGap_ = 0;
-  SetTitleText(kShowTitle);
-  HINSTANCE inst = fw::Instance();
-  closeButtonBitmap_ = LoadSkinBitmap(inst, IDP_BTN_CLOSE);
-  minBitmap_ = LoadSkinBitmap(inst, IDP_BTN_MINIMIZE);
-  SetSkin(closeButtonBitmap_.get(), minBitmap_.get(), LoadSkinBitmap(inst, IDP_FRAME_LIGHT), false, true,
-          LoadSkinBitmap(inst, IDP_BTN_MAXIMIZE), LoadSkinBitmap(inst, IDP_BTN_RESTORE));
-  resizable_ = true;
-
-  SubclassControl(kShowLabel, label_);
-  SubclassControl(kShowProgress, progress_);
-  progress_.SetImages(LoadSkinBitmap(inst, IDP_PROGRESS_TRACK), LoadSkinBitmap(inst, IDP_PROGRESS_FILL));
-  ::SendMessageW(progress_.hwnd(), PBM_SETRANGE32, 0, 100);
-  ::SendMessageW(progress_.hwnd(), PBM_SETPOS, 50, 0);
-
-  text1Bitmap_ = LoadSkinBitmap(inst, IDP_BTN_TEXT);
-  text2Bitmap_ = LoadSkinBitmap(inst, IDP_BTN_TEXT);
-  SubclassControl(kShowStart, startButton_);
-  SubclassControl(kShowCancel, cancelButton_);
-  startButton_.SetImageStrip(text1Bitmap_.get(), true);
-  cancelButton_.SetImageStrip(text2Bitmap_.get(), true);
-  return TRUE;
+// Tells the script that scene `n` is on screen and waits for its shot.
+void AwaitShot(int n) {
+  const std::wstring dir = SyncDir();
+  const std::wstring ready = dir + L"\\" + std::to_wstring(n) + L".ready";
+  const std::wstring done = dir + L"\\" + std::to_wstring(n) + L".done";
+  HANDLE f = ::CreateFileW(ready.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (f != INVALID_HANDLE_VALUE) ::CloseHandle(f);
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!Exists(done) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
 }
 
-HWND WaitForDialog(const wchar_t* title) {
-  using namespace std::chrono_literals;
-  for (int i = 0; i < 500; ++i) {
-    HWND found = ::FindWindowW(L"#32770", title);
-    if (found && ::IsWindowVisible(found)) return found;
-    std::this_thread::sleep_for(10ms);
-  }
-  return nullptr;
+void HoverOver(HWND button) {
+  RECT r{};
+  ::GetWindowRect(button, &r);
+  ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  ::PostMessageW(button, WM_MOUSEMOVE, 0, MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2));
 }
 
-void RunShowcaseDialog(const std::function<void(HWND)>& whileShown) {
-  ShowcaseDialog dialog;
+void ShowBox(int scene, const wchar_t* text, UINT type) {
   std::thread helper([&] {
-    HWND h = WaitForDialog(kShowTitle);
-    if (!h) return;
-    whileShown(h);
-    ::PostMessageW(h, WM_CLOSE, 0, 0);
+    HWND box = nullptr;
+    for (int i = 0; i < 500 && !box; ++i) {
+      HWND found = ::FindWindowW(L"#32770", kPromptCaption);
+      if (found && ::IsWindowVisible(found)) box = found;
+      else std::this_thread::sleep_for(10ms);
+    }
+    if (!box) return;
+    HoverOver(::GetDlgItem(box, 5000));
+    std::this_thread::sleep_for(300ms);
+    AwaitShot(scene);
+    ::PostMessageW(box, WM_CLOSE, 0, 0);
   });
-  dialog.DoModal();
+  SkinMessageBox(nullptr, text, kPromptCaption, type);
   helper.join();
 }
 
+TEST(Showcase, DISABLED_Screens) {
+  ASSERT_FALSE(SyncDir().empty());
+  ShowBox(1, L"当前已是最新版本！", 0);
+  ShowBox(2, L"确定要清除浏览器缓存吗？\n清除后需要重新登录游戏。", 1);
+  ShowBox(3, L"该账号已经登录，是否下载游戏大厅客户端？", 4);
+  RunShowcaseDialog([](HWND dialog) {
+    HoverOver(::GetDlgItem(dialog, kShowStart));
+    std::this_thread::sleep_for(300ms);
+    AwaitShot(4);
+  });
+}
+
+}  // namespace
 }  // namespace verev::skin

@@ -1,5 +1,7 @@
 #include "skin/skinned_dialog.h"
 
+#include "base/win32_numbers.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -101,16 +103,15 @@ int HitTestFrame(int x, int y, const HitState& state, const FrameMetrics& frame)
 }
 
 std::optional<unsigned> SizingCommandForHit(int hitCode) {
-  constexpr unsigned kScSize = 0xF000;
   switch (hitCode) {
-    case kHitLeft: return kScSize + 1;
-    case kHitRight: return kScSize + 2;
-    case kHitTop: return kScSize + 3;
-    case kHitTopLeft: return kScSize + 4;
-    case kHitTopRight: return kScSize + 5;
-    case kHitBottom: return kScSize + 6;
-    case kHitBottomLeft: return kScSize + 7;
-    case kHitBottomRight: return kScSize + 8;
+    case kHitLeft: return win32::kScSize + 1;
+    case kHitRight: return win32::kScSize + 2;
+    case kHitTop: return win32::kScSize + 3;
+    case kHitTopLeft: return win32::kScSize + 4;
+    case kHitTopRight: return win32::kScSize + 5;
+    case kHitBottom: return win32::kScSize + 6;
+    case kHitBottomLeft: return win32::kScSize + 7;
+    case kHitBottomRight: return win32::kScSize + 8;
     default: return std::nullopt;
   }
 }

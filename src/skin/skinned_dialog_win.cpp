@@ -66,8 +66,7 @@ BOOL SkinnedDialog::OnInitDialog() {
                       ex & ~static_cast<LONG_PTR>(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE));
   RECT work{};
   ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  maxWidth_ = work.right - work.left;
-  maxHeight_ = work.bottom - work.top;
+  maxSize_ = {work.right - work.left, work.bottom - work.top};
   restoreRect_ = ToRECT(InitialRestoreRect(FromRECT(work)));
   return TRUE;
 }
@@ -79,14 +78,12 @@ void SkinnedDialog::CreateTitleButton(ImageButton& button, const std::optional<R
   button.SetToolTipText(tip);
 }
 
-bool SkinnedDialog::SetSkin(HBITMAP close, HBITMAP minimize, fw::UniqueBitmap background,
-                     bool resizeToImage, bool stretch, fw::UniqueBitmap maximize,
-                     fw::UniqueBitmap restore) {
-  stretch_ = stretch;
-  backBitmap_ = std::move(background);
-  const SIZE back = BitmapSize(backBitmap_.get());
+void SkinnedDialog::ApplySkin(const SkinnedFrameStyle& style, SkinImages images) {
+  style_ = style;
+  images_ = std::move(images);
+  const SIZE back = BitmapSize(images_.background.get());
   RECT layout{};
-  if (resizeToImage && backBitmap_) {
+  if (style_.sizeToBackground && images_.background) {
     ::SetWindowPos(hwnd(), nullptr, 0, 0, back.cx, back.cy,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     layout = {0, 0, back.cx, back.cy};
@@ -99,27 +96,32 @@ bool SkinnedDialog::SetSkin(HBITMAP close, HBITMAP minimize, fw::UniqueBitmap ba
   closeButton_.DestroyButton();
   maxButton_.DestroyButton();
   minButton_.DestroyButton();
-  const TitleButtonSizes sizes{StripStateSize(close), StripStateSize(maximize.get()),
-                               StripStateSize(minimize)};
-  const TitleButtonRects rects =
-      PlaceTitleButtons(layout.right, sizes, {buttonRight_, buttonTop_, buttonGap_});
-  CreateTitleButton(closeButton_, rects.close, kIdTitleClose, close, L"关闭");
-  CreateTitleButton(maxButton_, rects.maximize, kIdTitleMaximize, maximize.get(), L"最大化");
-  if (maximize) {
-    maxBitmap_ = std::move(maximize);
-    restoreBitmap_ = std::move(restore);
-  }
-  CreateTitleButton(minButton_, rects.minimize, kIdTitleMinimize, minimize, L"最小化");
-  return true;
+  const TitleButtonSizes sizes{StripStateSize(images_.close.get()),
+                               StripStateSize(images_.maximize.get()),
+                               StripStateSize(images_.minimize.get())};
+  const TitleButtonRects rects = PlaceTitleButtons(layout.right, sizes, style_.buttons);
+  CreateTitleButton(closeButton_, rects.close, kIdTitleClose, images_.close.get(), L"关闭");
+  CreateTitleButton(maxButton_, rects.maximize, kIdTitleMaximize, images_.maximize.get(),
+                    L"最大化");
+  CreateTitleButton(minButton_, rects.minimize, kIdTitleMinimize, images_.minimize.get(),
+                    L"最小化");
+}
+
+SkinnedFrameStyle TitledFrameStyle() {
+  SkinnedFrameStyle style;
+  style.titleHeight = 30;
+  style.border = 4;
+  style.buttons = {0, 0, 0};
+  return style;
 }
 
 void SkinnedDialog::ApplyWindowRegion() {
-  if (!backBitmap_) return;
+  if (!images_.background) return;
   const SIZE win = WindowSize(hwnd());
-  const SIZE back = BitmapSize(backBitmap_.get());
+  const SIZE back = BitmapSize(images_.background.get());
   fw::UniqueRgn region(::CreateRectRgn(0, 0, win.cx, win.cy));
   {
-    PixelReader pixels(backBitmap_.get());
+    PixelReader pixels(images_.background.get());
     const auto cut = CornerPixelsToRemove(win.cx, win.cy, back.cx, back.cy,
                                           [&](int x, int y) { return pixels.IsKey(x, y); });
     for (const Point& p : cut) {
@@ -146,7 +148,7 @@ LRESULT SkinnedDialog::ToggleMaximize() {
   if (!maximized_) {
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    target = ToRECT(MaximizedRect(FromRECT(work), maxWidth_, maxHeight_));
+    target = ToRECT(MaximizedRect(FromRECT(work), maxSize_.cx, maxSize_.cy));
   }
   ::MoveWindow(hwnd(), target.left, target.top, target.right - target.left,
                target.bottom - target.top, TRUE);
@@ -158,7 +160,7 @@ LRESULT SkinnedDialog::ToggleMaximize() {
 
 void SkinnedDialog::UpdateMaxButton(bool maximized) {
   if (!maxButton_.hwnd()) return;
-  maxButton_.SetImageStrip(maximized ? restoreBitmap_.get() : maxBitmap_.get(), false);
+  maxButton_.SetImageStrip(maximized ? images_.restore.get() : images_.maximize.get(), false);
   maxButton_.SetToolTipText(maximized ? L"还原" : L"最大化");
   ::InvalidateRect(maxButton_.hwnd(), nullptr, FALSE);
 }
@@ -175,11 +177,11 @@ bool SkinnedDialog::HasSmallIcon() const {
 }
 
 void SkinnedDialog::DrawSkin(HDC dc, int w, int h) const {
-  const SIZE back = BitmapSize(backBitmap_.get());
+  const SIZE back = BitmapSize(images_.background.get());
   fw::UniqueDC source(::CreateCompatibleDC(dc));
-  fw::SelectScope select(source.get(), backBitmap_.get());
+  fw::SelectScope select(source.get(), images_.background.get());
   ::SetStretchBltMode(dc, COLORONCOLOR);
-  for (const SkinPiece& p : SkinPieces(w, h, back.cx, back.cy, Frame(), stretch_)) {
+  for (const SkinPiece& p : SkinPieces(w, h, back.cx, back.cy, Frame(), style_.stretchBackground)) {
     if (p.stretch) {
       ::StretchBlt(dc, p.dst.x, p.dst.y, p.dst.w, p.dst.h, source.get(), p.src.x, p.src.y,
                    p.src.w, p.src.h, SRCCOPY);
@@ -192,25 +194,25 @@ void SkinnedDialog::DrawSkin(HDC dc, int w, int h) const {
 void SkinnedDialog::DrawIconAndTitle(HDC dc) const {
   bool iconDrawn = false;
   HICON icon = reinterpret_cast<HICON>(::SendMessageW(hwnd(), WM_GETICON, ICON_SMALL, 0));
-  if (icon && showIcon_) {
+  if (icon && style_.showIcon) {
     const Point at = TitleIconPos(Frame());
     ::DrawIconEx(dc, at.x, at.y, icon, 16, 16, 0, nullptr, DI_NORMAL);
     iconDrawn = true;
   }
-  if (!showTitle_) return;
+  if (!style_.showTitle) return;
   const std::wstring text = WindowText(hwnd());
   HFONT dialogFont = reinterpret_cast<HFONT>(::SendMessageW(hwnd(), WM_GETFONT, 0, 0));
   LOGFONTW lf{};
   if (!dialogFont || !::GetObjectW(dialogFont, sizeof(lf), &lf)) {
     ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
   }
-  lf.lfWeight = titleWeight_;
+  lf.lfWeight = style_.titleWeight;
   std::wcsncpy(lf.lfFaceName, L"微软雅黑", LF_FACESIZE - 1);
   fw::UniqueFont font(::CreateFontIndirectW(&lf));
   const Point at = TitleTextPos(Frame(), iconDrawn, lf.lfHeight);
   const int saved = ::SaveDC(dc);
   ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, titleColor_);
+  ::SetTextColor(dc, style_.titleColor);
   {
     fw::SelectScope selectFont(dc, font.get());
     ::TextOutW(dc, at.x, at.y, text.c_str(), static_cast<int>(text.size()));
@@ -220,7 +222,7 @@ void SkinnedDialog::DrawIconAndTitle(HDC dc) const {
 
 BOOL SkinnedDialog::OnEraseBkgnd(HDC target) {
   const SIZE win = WindowSize(hwnd());
-  if (!backBitmap_) return FALSE;
+  if (!images_.background) return FALSE;
   MemoryCanvas canvas(target, win.cx, win.cy);
   if (!canvas) return FALSE;
   DrawSkin(canvas.dc(), win.cx, win.cy);
@@ -235,7 +237,7 @@ LRESULT SkinnedDialog::OnNcHitTest(LPARAM screenPoint) {
   ::ScreenToClient(hwnd(), &pt);
   RECT client{};
   ::GetClientRect(hwnd(), &client);
-  const HitState state{client.right, client.bottom, resizable_, maximized_};
+  const HitState state{client.right, client.bottom, style_.resizable, maximized_};
   const int hit = HitTestFrame(pt.x, pt.y, state, Frame());
   return hit == kHitDefault ? platform : hit;
 }
@@ -251,10 +253,10 @@ void SkinnedDialog::OnNcLButtonDown(WPARAM hit, LPARAM screenPoint) {
 }
 
 void SkinnedDialog::OnSize(int cx) {
-  if (!backBitmap_) return;
+  if (!images_.background) return;
   ApplyWindowRegion();
   ::InvalidateRect(hwnd(), nullptr, TRUE);
-  const TitleButtonLefts lefts = RelayTitleButtons(cx, buttonRight_, CurrentButtonSizes());
+  const TitleButtonLefts lefts = RelayTitleButtons(cx, style_.buttons.right, CurrentButtonSizes());
   auto move = [this](ImageButton& button, const std::optional<int>& left) {
     if (!left || !button.hwnd()) return;
     RECT r{};
@@ -302,7 +304,7 @@ bool SkinnedDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       result = 0;
       return true;
     case WM_NCLBUTTONDBLCLK:
-      if (wp == HTCAPTION && resizable_) {
+      if (wp == HTCAPTION && style_.resizable) {
         ToggleMaximize();
         result = 0;
         return true;
@@ -310,7 +312,7 @@ bool SkinnedDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       break;
     case WM_LBUTTONDBLCLK: {
       const int y = GET_Y_LPARAM(lp);
-      if (maximized_ && (titleHeight_ == -1 || (y >= 0 && y < titleHeight_))) ToggleMaximize();
+      if (maximized_ && (style_.titleHeight == -1 || (y >= 0 && y < style_.titleHeight))) ToggleMaximize();
       break;  // the default handling runs in every case
     }
     case WM_SIZE:

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "fw/message_loop_win.h"
-#include "fw/testing_win.h"
+#include "fw/fw_testing_win.h"
 #include "res/resource.h"
 #include "skin/skinned_dialog.h"
 #include "skin/skin_label.h"
@@ -90,10 +90,10 @@ TEST_F(SkinnedDialog, FrameIsStrippedAndTitleButtonsSitTopRight) {
   EXPECT_EQ(max.right, close.left);
   EXPECT_EQ(max.right - max.left, 27);
   EXPECT_EQ(min.right, max.left);
-  EXPECT_EQ(dlg_->closeButton_.toolTipText(), L"关闭");
-  EXPECT_EQ(dlg_->maxButton_.toolTipText(), L"最大化");
-  EXPECT_EQ(dlg_->minButton_.toolTipText(), L"最小化");
-  EXPECT_NE(dlg_->closeButton_.toolTipWindow(), nullptr);
+  EXPECT_EQ(dlg_->closeButton().toolTipText(), L"关闭");
+  EXPECT_EQ(dlg_->maximizeButton().toolTipText(), L"最大化");
+  EXPECT_EQ(dlg_->minimizeButton().toolTipText(), L"最小化");
+  EXPECT_NE(dlg_->closeButton().toolTipWindow(), nullptr);
 }
 
 TEST_F(SkinnedDialog, HitTestingWithResizeZones) {
@@ -111,7 +111,7 @@ TEST_F(SkinnedDialog, HitTestingWithResizeZones) {
       {1, c.bottom - 2, HTBOTTOMLEFT}, {c.right - 3, c.bottom - 3, HTBOTTOMRIGHT},
   };
   for (const Case& k : cases) EXPECT_EQ(HitAt(k.x, k.y), k.expected) << k.x << "," << k.y;
-  dlg_->resizable_ = false;
+  dlg_->SetResizable(false);
   EXPECT_EQ(HitAt(1, 60), HTCLIENT);
   EXPECT_EQ(HitAt(2, 1), HTCAPTION);
 }
@@ -119,27 +119,26 @@ TEST_F(SkinnedDialog, HitTestingWithResizeZones) {
 TEST_F(SkinnedDialog, MaximiseCentresWithinLimitAndRestoresToInitialRect) {
   RECT work{};
   ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const RECT initialRestore = dlg_->restoreRect_;
+  const RECT initialRestore = dlg_->restoreRect();
   EXPECT_EQ(FromRECT(initialRestore), InitialRestoreRect(FromRECT(work)));
-  dlg_->maxWidth_ = 800;
-  dlg_->maxHeight_ = 600;
+  dlg_->SetMaximumSize(800, 600);
   ::SendMessageW(H(), WM_COMMAND, MAKEWPARAM(kIdTitleMaximize, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(dlg_->maxButton_.hwnd()));
+                 reinterpret_cast<LPARAM>(dlg_->maximizeButton().hwnd()));
   RECT now{};
   ::GetWindowRect(H(), &now);
   EXPECT_EQ(FromRECT(now), MaximizedRect(FromRECT(work), 800, 600));
-  EXPECT_TRUE(dlg_->maximized_);
+  EXPECT_TRUE(dlg_->maximized());
   EXPECT_FALSE(::IsZoomed(H()));  // never the system's maximised state
-  EXPECT_EQ(dlg_->maxButton_.toolTipText(), L"还原");
+  EXPECT_EQ(dlg_->maximizeButton().toolTipText(), L"还原");
   EXPECT_EQ(HitAt(2, 1), HTCLIENT);  // maximised: no dragging, no resizing
   // The title buttons followed the new right edge.
-  EXPECT_EQ(ClientRectOf(dlg_->closeButton_.hwnd(), H()).right, now.right - now.left);
+  EXPECT_EQ(ClientRectOf(dlg_->closeButton().hwnd(), H()).right, now.right - now.left);
 
   dlg_->ToggleMaximize();
   ::GetWindowRect(H(), &now);
   EXPECT_EQ(FromRECT(now), FromRECT(initialRestore));
-  EXPECT_FALSE(dlg_->maximized_);
-  EXPECT_EQ(dlg_->maxButton_.toolTipText(), L"最大化");
+  EXPECT_FALSE(dlg_->maximized());
+  EXPECT_EQ(dlg_->maximizeButton().toolTipText(), L"最大化");
 }
 
 TEST_F(SkinnedDialog, RegionCutsCornersAndFollowsTheSize) {
@@ -155,18 +154,17 @@ TEST_F(SkinnedDialog, RegionCutsCornersAndFollowsTheSize) {
   EXPECT_TRUE(cornersCut());
   ::SetWindowPos(H(), nullptr, 0, 0, 500, 260, SWP_NOMOVE | SWP_NOZORDER);
   EXPECT_TRUE(cornersCut());
-  EXPECT_EQ(ClientRectOf(dlg_->closeButton_.hwnd(), H()).right, 500);
-  EXPECT_EQ(ClientRectOf(dlg_->minButton_.hwnd(), H()).right, 500 - 33 - 27);
+  EXPECT_EQ(ClientRectOf(dlg_->closeButton().hwnd(), H()).right, 500);
+  EXPECT_EQ(ClientRectOf(dlg_->minimizeButton().hwnd(), H()).right, 500 - 33 - 27);
 }
 
 TEST_F(SkinnedDialog, ReskinReplacesTheButtons) {
-  fw::UniqueBitmap close = LoadSkinBitmap(fw::Instance(), IDP_BTN_CLOSE);
-  dlg_->SetSkin(close.get(), nullptr, LoadSkinBitmap(fw::Instance(), IDP_FRAME_DARK), false, true,
-                {}, {});
+  dlg_->ApplySkin(TitledFrameStyle(), {.background = LoadSkinBitmap(fw::Instance(), IDP_FRAME_DARK),
+                                       .close = LoadSkinBitmap(fw::Instance(), IDP_BTN_CLOSE)});
   EXPECT_NE(::GetDlgItem(H(), kIdTitleClose), nullptr);
   EXPECT_EQ(::GetDlgItem(H(), kIdTitleMaximize), nullptr);
   EXPECT_EQ(::GetDlgItem(H(), kIdTitleMinimize), nullptr);
-  EXPECT_EQ(dlg_->maxButton_.hwnd(), nullptr);
+  EXPECT_EQ(dlg_->maximizeButton().hwnd(), nullptr);
 }
 
 TEST_F(SkinnedDialog, BackgroundIsTheStretchedSkinAndChildrenGetTheirPart) {
@@ -274,7 +272,7 @@ TEST_F(SkinnedDialog, NonClientPressRecordsTheRestoreRect) {
   ::GetWindowRect(H(), &now);
   // A code that starts no move or size loop: handled by default, then recorded.
   ::SendMessageW(H(), WM_NCLBUTTONDOWN, HTNOWHERE, MAKELPARAM(now.left + 5, now.top + 5));
-  EXPECT_EQ(FromRECT(dlg_->restoreRect_), FromRECT(now));
+  EXPECT_EQ(FromRECT(dlg_->restoreRect()), FromRECT(now));
   // Restoring after a maximise returns there.
   dlg_->ToggleMaximize();
   dlg_->ToggleMaximize();
@@ -285,18 +283,18 @@ TEST_F(SkinnedDialog, NonClientPressRecordsTheRestoreRect) {
 
 TEST_F(SkinnedDialog, DoubleClicksToggleTheSkinnedMaximise) {
   ::SendMessageW(H(), WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
-  EXPECT_TRUE(dlg_->maximized_);
+  EXPECT_TRUE(dlg_->maximized());
   ::SendMessageW(H(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(100, 40));  // below the title band
-  EXPECT_TRUE(dlg_->maximized_);
+  EXPECT_TRUE(dlg_->maximized());
   ::SendMessageW(H(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(100, 10));
-  EXPECT_FALSE(dlg_->maximized_);
-  dlg_->resizable_ = false;
+  EXPECT_FALSE(dlg_->maximized());
+  dlg_->SetResizable(false);
   ::SendMessageW(H(), WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
-  EXPECT_FALSE(dlg_->maximized_);
+  EXPECT_FALSE(dlg_->maximized());
 }
 
 TEST_F(SkinnedDialog, TitleCloseButtonEndsTheDialogAsCancel) {
-  ::SendMessageW(dlg_->closeButton_.hwnd(), BM_CLICK, 0, 0);
+  ::SendMessageW(dlg_->closeButton().hwnd(), BM_CLICK, 0, 0);
   fw::testing::PumpPending();
   EXPECT_EQ(dlg_->result(), IDCANCEL);
   EXPECT_FALSE(::IsWindowVisible(H()));

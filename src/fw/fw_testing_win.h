@@ -7,8 +7,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "fw/control_win.h"
+#include "fw/dialog_win.h"
 #include "fw/message_loop_win.h"
 #include "fw/dialog_blueprint.h"
 
@@ -84,6 +87,72 @@ struct RecordedMessage {
   UINT msg;
   WPARAM wp;
   bool operator==(const RecordedMessage&) const = default;
+};
+
+// The text of a window (up to 255 units).
+inline std::wstring TextOf(HWND hwnd) {
+  wchar_t buf[256] = {};
+  ::GetWindowTextW(hwnd, buf, 256);
+  return buf;
+}
+
+// A control that records its messages and can swallow one message kind.
+class RecordingControl : public Control {
+ public:
+  std::vector<UINT> seen;
+  std::vector<UINT> preTranslated;
+  UINT swallow = 0;
+  UINT swallowInPreTranslate = 0;
+  int subclassedCalls = 0;
+
+  bool PreTranslateMessage(MSG& msg) override {
+    // Paint and timer messages come and go with the system; the tests post these.
+    if (msg.message == WM_CHAR || msg.message == WM_KEYDOWN || msg.message == WM_APP + 5)
+      preTranslated.push_back(msg.message);
+    return msg.message == swallowInPreTranslate;
+  }
+
+ protected:
+  void OnSubclassed() override { ++subclassedCalls; }
+  bool OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) override {
+    seen.push_back(msg);
+    if (msg != swallow) return false;
+    result = 0;
+    return true;
+  }
+};
+
+// A modeless dialog that binds its edit and button and records the
+// PreTranslateMessage calls it gets.
+class BoundDialog : public Dialog {
+ public:
+  using Dialog::Dialog;
+  RecordingControl edit;
+  RecordingControl button;
+  std::vector<RecordedMessage> preTranslated;
+  UINT swallowKey = 0;  // WM_CHAR code swallowed by the dialog
+  std::vector<std::string>* order = nullptr;
+  std::string name = "dialog";
+  int okCount = 0;
+  int exchangeCount = 0;
+
+  bool PreTranslateMessage(MSG& msg) override {
+    preTranslated.push_back({msg.hwnd, msg.message, msg.wParam});
+    if (order && (msg.message == WM_CHAR || msg.message == WM_APP + 5)) order->push_back(name);
+    if (msg.message == WM_CHAR && msg.wParam == swallowKey) return true;
+    return Dialog::PreTranslateMessage(msg);
+  }
+
+ protected:
+  void DoDataExchange() override {
+    ++exchangeCount;
+    SubclassControl(kEditId, edit);
+    SubclassControl(kButtonId, button);
+  }
+  void OnOK() override {
+    ++okCount;
+    Dialog::OnOK();
+  }
 };
 
 }  // namespace verev::fw::testing

@@ -1,4 +1,5 @@
-// Modeless dialogs, the PreTranslateMessage step and subclassed controls.
+// The message loop: modeless dialogs inside it, the PreTranslateMessage step and
+// exceptions carried out of window procedures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 #include "fw/message_loop_win.h"
 #include "fw/control_win.h"
 #include "fw/dialog_win.h"
-#include "fw/testing_win.h"
+#include "fw/fw_testing_win.h"
 
 namespace verev::fw {
 namespace {
@@ -22,71 +23,9 @@ using testing::PumpPending;
 using testing::PumpUntil;
 using testing::RecordedMessage;
 using testing::SimpleTemplate;
-
-std::wstring TextOf(HWND hwnd) {
-  wchar_t buf[256] = {};
-  ::GetWindowTextW(hwnd, buf, 256);
-  return buf;
-}
-
-// A control that records its messages and can swallow one message kind.
-class RecordingControl : public Control {
- public:
-  std::vector<UINT> seen;
-  std::vector<UINT> preTranslated;
-  UINT swallow = 0;
-  UINT swallowInPreTranslate = 0;
-  int subclassedCalls = 0;
-
-  bool PreTranslateMessage(MSG& msg) override {
-    // Paint and timer messages come and go with the system; the tests post these.
-    if (msg.message == WM_CHAR || msg.message == WM_KEYDOWN || msg.message == WM_APP + 5)
-      preTranslated.push_back(msg.message);
-    return msg.message == swallowInPreTranslate;
-  }
-
- protected:
-  void OnSubclassed() override { ++subclassedCalls; }
-  bool OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) override {
-    seen.push_back(msg);
-    if (msg != swallow) return false;
-    result = 0;
-    return true;
-  }
-};
-
-// A modeless dialog that binds its edit and button and records the
-// PreTranslateMessage calls it gets.
-class BoundDialog : public Dialog {
- public:
-  using Dialog::Dialog;
-  RecordingControl edit;
-  RecordingControl button;
-  std::vector<RecordedMessage> preTranslated;
-  UINT swallowKey = 0;  // WM_CHAR code swallowed by the dialog
-  std::vector<std::string>* order = nullptr;
-  std::string name = "dialog";
-  int okCount = 0;
-  int exchangeCount = 0;
-
-  bool PreTranslateMessage(MSG& msg) override {
-    preTranslated.push_back({msg.hwnd, msg.message, msg.wParam});
-    if (order && (msg.message == WM_CHAR || msg.message == WM_APP + 5)) order->push_back(name);
-    if (msg.message == WM_CHAR && msg.wParam == swallowKey) return true;
-    return Dialog::PreTranslateMessage(msg);
-  }
-
- protected:
-  void DoDataExchange() override {
-    ++exchangeCount;
-    SubclassControl(kEditId, edit);
-    SubclassControl(kButtonId, button);
-  }
-  void OnOK() override {
-    ++okCount;
-    Dialog::OnOK();
-  }
-};
+using testing::BoundDialog;
+using testing::RecordingControl;
+using testing::TextOf;
 
 TEST(DialogModeless, CreateBindsTheObjectAndDestroyUnbindsIt) {
   OwnerWindow owner;
@@ -195,65 +134,6 @@ TEST(PreTranslate, MessagesOfForeignWindowsAreLeftAlone) {
   OwnerWindow plain;
   MSG msg{plain.get(), WM_CHAR, 'z', 1, 0, {}};
   EXPECT_FALSE(MessageLoop::PreTranslate(msg));
-}
-
-TEST(SubclassedControl, ReceivesItsMessagesAndKeepsDefaultProcessing) {
-  BoundDialog dlg(SimpleTemplate(WS_VISIBLE));
-  ASSERT_TRUE(dlg.Create(nullptr));
-  HWND edit = dlg.edit.hwnd();
-  ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"abc"));
-  EXPECT_EQ(L"abc", TextOf(edit));  // default processing stored the text
-  EXPECT_NE(dlg.edit.seen.end(), std::find(dlg.edit.seen.begin(), dlg.edit.seen.end(), WM_SETTEXT));
-
-  dlg.edit.swallow = WM_SETTEXT;
-  ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"zzz"));
-  EXPECT_EQ(L"abc", TextOf(edit));  // handled by the object, so no default
-}
-
-TEST(SubclassedControl, ButtonClickStillReachesTheParentAsACommand) {
-  struct ClickDialog : BoundDialog {
-    using BoundDialog::BoundDialog;
-    int clicks = 0;
-    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
-      if (msg == WM_COMMAND && LOWORD(wp) == kButtonId && HIWORD(wp) == BN_CLICKED) ++clicks;
-      return BoundDialog::OnMessage(msg, wp, lp, result);
-    }
-  } dlg(SimpleTemplate(WS_VISIBLE));
-  ASSERT_TRUE(dlg.Create(nullptr));
-  ::SendMessageW(dlg.button.hwnd(), BM_CLICK, 0, 0);
-  PumpPending();
-  EXPECT_EQ(1, dlg.clicks);
-  EXPECT_NE(dlg.button.seen.end(),
-            std::find(dlg.button.seen.begin(), dlg.button.seen.end(), UINT{BM_CLICK}));
-}
-
-TEST(SubclassedControl, DestroyedControlObjectStopsReceiving) {
-  BoundDialog dlg(SimpleTemplate(WS_VISIBLE));
-  ASSERT_TRUE(dlg.Create(nullptr));
-  HWND button = dlg.Item(kButtonId);
-  {
-    RecordingControl extra;
-    EXPECT_FALSE(extra.Subclass(button));  // already bound to dlg.button
-    dlg.button.Detach();
-    ASSERT_TRUE(extra.Subclass(button));
-    EXPECT_EQ(&extra, Window::FromHandle(button));
-  }
-  EXPECT_EQ(nullptr, Window::FromHandle(button));
-  // Still a working button after its object is gone.
-  ::SendMessageW(button, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"after"));
-  EXPECT_EQ(L"after", TextOf(button));
-}
-
-TEST(SubclassedControl, SubclassControlFailsForAMissingId) {
-  struct MissingDialog : Dialog {
-    using Dialog::Dialog;
-    RecordingControl ghost;
-    bool bound = true;
-    void DoDataExchange() override { bound = SubclassControl(999, ghost); }
-  } dlg(SimpleTemplate(WS_VISIBLE));
-  ASSERT_TRUE(dlg.Create(nullptr));
-  EXPECT_FALSE(dlg.bound);
-  EXPECT_EQ(nullptr, dlg.ghost.hwnd());
 }
 
 TEST(MessageLoopRun, RethrowsAnExceptionFromAWindowProcedureAfterLeavingIt) {
