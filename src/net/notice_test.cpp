@@ -446,5 +446,15 @@ TEST(NoticeCycle, LateOrForeignTimersDoNothing) {
   EXPECT_EQ(cycle.ShowCount(), 1);
 }
 
+TEST(NoticeTimings, TestInstallationsShortenAllThreeOrNone) {
+  EXPECT_EQ(ParseNoticeTimings(u"2000,1500,800"), (NoticeTimings{2000, 1500, 800}));
+  EXPECT_EQ(ParseNoticeTimings(u"1,1,86400000"), (NoticeTimings{1, 1, 86400000}));
+  for (const u16view bad : {u"", u"2000,1500", u"2000,1500,800,1", u"0,1500,800", u"2000,,800", u"2000,1500,",
+                            u"-1,1500,800", u"2000,1500,86400001", u"4294967297,1,1", u" 2000,1500,800",
+                            u"2000,1500,8x"}) {
+    EXPECT_EQ(ParseNoticeTimings(bad), std::nullopt) << ToUtf8(bad);
+  }
+}
+
 }  // namespace
 }  // namespace verev::net
