@@ -64,7 +64,6 @@ bool NoticePopup::Open(HWND hall) {
   if (opened_) return false;
   opened_ = true;
   if (!Create(hall)) return false;
-  // Not activated: the player may be typing into the game.
   if (Showing()) ShowIfHallVisible();
   return true;
 }
@@ -84,6 +83,9 @@ BOOL NoticePopup::OnInitDialog() {
   SkinnedDialog::OnInitDialog();
   const LONG_PTR exStyle = ::GetWindowLongPtrW(hwnd(), GWL_EXSTYLE);
   ::SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, (exStyle & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
+  // Top-most before the skin's close button adds its tooltip: Wine does not make
+  // a window top-most once it owns a top-most tooltip.
+  ::SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   const std::optional<Notice> notice = LoadNotice();
   // A notice that is not shown is never laid out with its picture: nothing of
@@ -170,8 +172,11 @@ void NoticePopup::PlaceLabels(const NoticeLayout& layout) {
   for (int id : layout.hidden) ::ShowWindow(Label(id).hwnd(), SW_HIDE);
 }
 
+// Above every other window each time it appears. Not activated: the player may
+// be typing into the game.
 void NoticePopup::ShowIfHallVisible() {
-  if (::IsWindowVisible(parentWindow())) ::ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
+  if (!::IsWindowVisible(parentWindow())) return;
+  ::SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 void NoticePopup::Apply(const NoticeActions& a) {
