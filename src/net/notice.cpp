@@ -160,6 +160,11 @@ NoticeLayout LayOutNotice(NoticeLayoutKind kind, const Notice& notice, int width
                        true};
   };
 
+  const auto centred = [](NoticeLabel label) {
+    label.centred = true;
+    return label;
+  };
+
   NoticeLayout layout;
   layout.kind = kind;
   switch (kind) {
@@ -179,7 +184,7 @@ NoticeLayout LayOutNotice(NoticeLayoutKind kind, const Notice& notice, int width
       break;
     case NoticeLayoutKind::kTextOnly:
       layout.labels = {
-          title({0, 45, width, 15}),
+          centred(title({0, 45, width, 15})),
           text({18, 65, width - 34, 13}, kTextLayoutBodyUnits),
           link({195, 145, 42, 13}),
       };

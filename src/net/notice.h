@@ -146,7 +146,9 @@ enum class NoticeLabelContent {
 
 // One label as a layout places it. `clickable` is the label style: hand cursor,
 // no underline, clicks reported to the popup (SS_NOTIFY). `hoverColour` adds the
-// hover colour. fontWeight 0 keeps the label's default weight.
+// hover colour. fontWeight 0 keeps the label's default weight. `centred`: the
+// text-only layout's title spans the whole width and sits in its middle rather
+// than against the window's left edge.
 struct NoticeLabel {
   int id = 0;
   skin::Box box;  // client pixels
@@ -156,6 +158,7 @@ struct NoticeLabel {
   int fontWeight = 0;
   bool clickable = false;
   bool hoverColour = false;
+  bool centred = false;
   friend bool operator==(const NoticeLabel&, const NoticeLabel&) = default;
 };
 

@@ -162,6 +162,10 @@ void NoticePopup::PlaceLabels(const NoticeLayout& layout) {
       label.underline_ = false;
       ::SetWindowLongPtrW(window, GWL_STYLE, ::GetWindowLongPtrW(window, GWL_STYLE) | SS_NOTIFY);
     }
+    if (placed.centred) {
+      const LONG_PTR style = ::GetWindowLongPtrW(window, GWL_STYLE);
+      ::SetWindowLongPtrW(window, GWL_STYLE, (style & ~static_cast<LONG_PTR>(SS_TYPEMASK)) | SS_CENTER);
+    }
     if (placed.hoverColour) {
       label.hoverColor_ = kNoticeHoverColour;
       label.hasHoverColor_ = true;

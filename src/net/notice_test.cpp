@@ -280,7 +280,8 @@ TEST(NoticeLayoutLabels, PictureOnlyUsesTheTextLabelForThePicture) {
 TEST(NoticeLayoutLabels, TextOnly) {
   const NoticeLayout l = LayOutNotice(NoticeLayoutKind::kTextOnly, SampleNotice(), 250, 167);
   const std::vector<NoticeLabel> expected = {
-      {1020, {0, 45, 250, 15}, NoticeLabelContent::kText, u"新服开启", NoticeRgb(19, 43, 67), 700, true, true},
+      {1020, {0, 45, 250, 15}, NoticeLabelContent::kText, u"新服开启", NoticeRgb(19, 43, 67), 700, true, true,
+       true},
       {1021, {18, 65, 216, 13}, NoticeLabelContent::kText, Units(71, u'字') + u"...", NoticeRgb(30, 39, 46), 0,
        true, true},
       {1022, {195, 145, 42, 13}, NoticeLabelContent::kTemplateText, u"", NoticeRgb(30, 39, 46), 0, true, true},
