@@ -114,8 +114,13 @@ void App::RunGameRole() {
 }
 
 void App::RunHallRole() {
+  // For the preload's browser control; the hall itself does without.
+  const fw::OleScope ole;
   hall::HallExtras extras;
   extras.notice = net::MakeNoticeSetup(platform_);
+  if (ole.ok()) {
+    extras.createPreload = [this](HWND hall) { return login::CreatePreloadLogin(hall, platform_); };
+  }
   hall::HallWindow hall(AsWide(platform_.testGameProgram), std::move(extras));
   hall.DoModal();
 }
