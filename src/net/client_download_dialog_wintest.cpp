@@ -127,8 +127,10 @@ TEST_F(ClientDownloadTest, UntrustedClientAddressFailsWithoutConnecting) {
 
 TEST_F(ClientDownloadTest, CancelDuringASlowDownloadEndsAtOnceAndStartsNothing) {
   ServeConfig(control_->BaseUrl() + ClientPath());
-  ASSERT_TRUE(control_->SetRule(ClientPath(), L"slow", {{L"file", program_}, {L"total_ms", L"8000"},
-                                                        {L"chunk", L"2048"}}));
+  // A few large pieces a second apart: each read blocks for about a second, and
+  // the whole body would have arrived a few seconds after the cancel.
+  ASSERT_TRUE(control_->SetRule(ClientPath(), L"slow", {{L"file", program_}, {L"total_ms", L"6000"},
+                                                        {L"chunk", L"131072"}}));
   OwnerWindow hall;
   ClientDownloadDialog dialog(name_, hall.get(), setup_);
   std::atomic<bool> running{false};
@@ -146,8 +148,8 @@ TEST_F(ClientDownloadTest, CancelDuringASlowDownloadEndsAtOnceAndStartsNothing) 
   ASSERT_TRUE(running.load()) << "the download never got going";
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ended - clicked).count(), 500);
-  // The body keeps arriving for a few seconds more; none of it is started.
-  ::Sleep(1500);
+  // The rest of the body arrives meanwhile; none of it is started.
+  ::Sleep(7000);
   EXPECT_FALSE(Exists(client_ + L".started"));
   EXPECT_TRUE(::IsWindowEnabled(hall.get()));
 }
