@@ -92,6 +92,7 @@ void App::RunGameRole() {
   session.webGamePageUrl = AsWide(platform_.WebGamePageUrl());
   session.gamePageUrl = session.webGamePageUrl;
   session.parvexHome = AsWide(platform_.parvexHome);
+  session.clientDownload = net::MakeClientDownloadSetup(platform_);
   // A game tab logs in first; a hall page opens the web-game page at once.
   if (start_.role == StartRole::kGameTab) {
     const login::LoginOutcome login =
@@ -113,7 +114,14 @@ void App::RunGameRole() {
 }
 
 void App::RunHallRole() {
-  hall::HallWindow hall(AsWide(platform_.testGameProgram));
+  // For the preload's browser control; the hall itself does without.
+  const fw::OleScope ole;
+  hall::HallExtras extras;
+  extras.notice = net::MakeNoticeSetup(platform_);
+  if (ole.ok()) {
+    extras.createPreload = [this](HWND hall) { return login::CreatePreloadLogin(hall, platform_); };
+  }
+  hall::HallWindow hall(AsWide(platform_.testGameProgram), std::move(extras));
   hall.DoModal();
 }
 

@@ -18,7 +18,7 @@ constexpr int kAnswerOk = 1;
 
 }  // namespace
 
-void StartClientOrOfferDownload(const EnterGameCommand& command, HWND hall) {
+void StartClientOrOfferDownload(const EnterGameCommand& command, HWND hall, const net::ClientDownloadSetup& download) {
   if (command.action != EnterGameAction::kStartClient) return;
   const u16 folder = InstallFolder(AsU16(ShellFolder(CSIDL_COMMON_APPDATA)));
   const u16 path = ClientExePath(folder, command.clientKey);
@@ -28,8 +28,7 @@ void StartClientOrOfferDownload(const EnterGameCommand& command, HWND hall) {
     return;
   }
   if (ShowPrompt(hall, kOfferText, kOfferCaption, kOkCancel) == kAnswerOk) {
-    // The client download dialog takes over here once it exists; until then an
-    // accepted offer downloads nothing.
+    net::RunClientDownloadDialog(AsWide(command.clientKey), hall, download);
     return;
   }
   ShellExecuteW(nullptr, L"open", WidePtr(command.downloadUrl), nullptr, nullptr, SW_SHOW);

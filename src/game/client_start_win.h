@@ -5,12 +5,13 @@
 #include <windows.h>
 
 #include "game/enter_game.h"
+#include "net/client_download_dialog_win.h"
 
 namespace verev::game {
 
 // Starts "<installation folder>\<key>.exe" when it exists; otherwise asks the
-// player (owner: the hall window) and, unless they agree to the download,
-// opens the command's download address in the default browser.
-void StartClientOrOfferDownload(const EnterGameCommand& command, HWND hall);
+// player (owner: the hall window): OK runs the client download dialog over the
+// hall, any other answer opens the command's download address in the browser.
+void StartClientOrOfferDownload(const EnterGameCommand& command, HWND hall, const net::ClientDownloadSetup& download);
 
 }  // namespace verev::game

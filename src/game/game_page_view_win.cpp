@@ -66,7 +66,7 @@ void GamePageView::OnBeforeNavigate2(IDispatch*, const std::wstring& url, bool& 
   const EnterGameCommand command = ParseEnterGame(AsU16(url), AsU16(session_.parvexHome));
   if (command.action == EnterGameAction::kNotACommand) return;
   cancel = true;  // an "app:" address never reaches the network
-  StartClientOrOfferDownload(command, session_.hall);
+  StartClientOrOfferDownload(command, session_.hall, session_.clientDownload);
 }
 
 void GamePageView::OnNavigateComplete2(IDispatch*, const std::wstring& url) {

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "net/client_download_dialog_win.h"
+
 namespace verev::game {
 
 struct GameSession {
@@ -16,6 +18,7 @@ struct GameSession {
   std::wstring gamePageUrl;     // opened first; the web-game page for a hall page
   std::wstring webGamePageUrl;  // a frame still showing it is a hall page, not a game tab
   std::wstring parvexHome;      // where a client download is offered in the browser
+  net::ClientDownloadSetup clientDownload;  // where an accepted client download comes from
 
   // Kept up to date by the page view.
   std::wstring lastPageUrl;  // of the last completed navigation

@@ -110,6 +110,7 @@ void HallWindow::HideOrRestore() {
   }
   ::ShowWindow(hwnd(), SW_HIDE);  // the game frames are its children and go with it
   if (addAccountDialog_.hwnd()) ::ShowWindow(addAccountDialog_.hwnd(), SW_HIDE);
+  if (notice_ && notice_->hwnd()) ::ShowWindow(notice_->hwnd(), SW_HIDE);
   // Unsaved changes of an open settings dialog are dropped, as with its cancel.
   if (settingsDialog_ && IsShownWindow(settingsDialog_->hwnd())) settingsDialog_->EndDialog(IDCANCEL);
 }

@@ -51,10 +51,11 @@ void ReleaseOwnerLeftDisabled(HWND hall) {
 
 }  // namespace
 
-HallWindow::HallWindow(std::wstring gameExe)
+HallWindow::HallWindow(std::wstring gameExe, HallExtras extras)
     : SkinnedDialog(IDD_HALL),
       gameExe_(std::move(gameExe)),
-      keyboardHook_([this](int code, unsigned message, int vk, int held) { OnHookKey(code, message, vk, held); }) {}
+      keyboardHook_([this](int code, unsigned message, int vk, int held) { OnHookKey(code, message, vk, held); }),
+      extras_(std::move(extras)) {}
 
 // The hook goes with the hall's keyboardHook_, also when the hall ended without
 // ShutdownHall.
@@ -79,7 +80,24 @@ BOOL HallWindow::OnInitDialog() {
   SkinAndControls();
   tabs_->StartTabProcess();
   ReloadHotkeys();
+  if (osVersion_.dwMajorVersion < 6) CreatePreload();
   return TRUE;
+}
+
+// At the screen's top-left corner in 1 x 1 pixels, where its page loads unseen.
+void HallWindow::CreatePreload() {
+  if (!extras_.createPreload) return;
+  preload_ = extras_.createPreload(hwnd());
+  if (preload_ && preload_->hwnd()) {
+    ::SetWindowPos(preload_->hwnd(), nullptr, 0, 0, 1, 1, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void HallWindow::OnNoticeTimer() {
+  ::KillTimer(hwnd(), net::kHallNoticeTimer);
+  if (notice_ || !extras_.notice) return;
+  notice_ = std::make_unique<net::NoticePopup>(*extras_.notice);
+  notice_->Open(hwnd());
 }
 
 void HallWindow::ReloadHotkeys() {
@@ -168,6 +186,7 @@ bool HallWindow::OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resul
     case WM_TIMER:
       if (wp == kMuteRelayTimer) OnMuteRelay();
       else if (wp == kProcessPollTimer) OnProcessPoll();
+      else if (wp == net::kHallNoticeTimer) OnNoticeTimer();
       else return false;
       return true;
     default:
@@ -181,6 +200,7 @@ void HallWindow::OnFrameReady(HWND frame, LPARAM kind) {
     ToggleMaximize();
     AddTrayIcon();
     ::SetTimer(hwnd(), kMuteRelayTimer, kMuteRelayMs, nullptr);
+    if (extras_.notice) ::SetTimer(hwnd(), net::kHallNoticeTimer, extras_.notice->timings.hallDelayMs, nullptr);
   }
   if (kind != 0) {
     hallPageWindow_ = frame;
@@ -279,6 +299,7 @@ void HallWindow::ShutdownHall() {
   keyboardHook_.Remove();
   DeleteTrayIcon();
   ::KillTimer(hwnd(), kMuteRelayTimer);
+  ::KillTimer(hwnd(), net::kHallNoticeTimer);
   ::PostQuitMessage(0);
 }
 

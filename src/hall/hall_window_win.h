@@ -6,11 +6,13 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "fw/dialog_win.h"
 #include "fw/handles_win.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_menu.h"
@@ -19,6 +21,7 @@
 #include "hall/keyboard_hook_win.h"
 #include "protocol/hotkey.h"
 #include "hall/add_account_drop_down_win.h"
+#include "net/notice_popup_win.h"
 #include "res/resource.h"
 #include "skin/image_button_win.h"
 #include "skin/skinned_dialog_win.h"
@@ -30,10 +33,20 @@ namespace verev::hall {
 // WM_TIMER id of the mute relay (every 400 ms).
 inline constexpr UINT_PTR kMuteRelayTimer = 3;
 
+// What a hall shows besides its tabs. Both are optional (a test hall has neither).
+struct HallExtras {
+  // The platform's notice, created some seconds after the first tab appeared.
+  std::optional<net::NoticeSetup> notice;
+  // Before Windows Vista only: a hidden login window that loads the login page
+  // ahead of time. The caller builds it (modeless, owned by the given hall),
+  // since the hall knows no login window.
+  std::function<std::unique_ptr<fw::Dialog>(HWND hall)> createPreload;
+};
+
 class HallWindow : public skin::SkinnedDialog {
  public:
   // gameExe: the program started for each tab; empty for this executable.
-  explicit HallWindow(std::wstring gameExe = {});
+  explicit HallWindow(std::wstring gameExe = {}, HallExtras extras = {});
   ~HallWindow() override;
 
   const KeyboardHook& keyboardHook() const { return keyboardHook_; }
@@ -72,6 +85,10 @@ class HallWindow : public skin::SkinnedDialog {
   HWND hallPage() const { return hallPageWindow_; }
   const protocol::HotkeySetting& switchKey() const { return switchKey_; }
   AddAccountDropDown& addAccountDialog() { return addAccountDialog_; }
+  // The notice popup once timer 4 has created it; null before.
+  const net::NoticePopup* notice() const { return notice_.get(); }
+  // The hidden login page of older systems; null on Vista and later.
+  const fw::Dialog* preload() const { return preload_.get(); }
   bool muted_ = false;
 
  protected:
@@ -90,6 +107,8 @@ class HallWindow : public skin::SkinnedDialog {
   void OnNewLogin(WPARAM wp);
   void OnMuteRelay();
   void OnProcessPoll();
+  void OnNoticeTimer();
+  void CreatePreload();
   BOOL PaintBackground(HDC target);
   LRESULT HitTest(LPARAM screenPoint);
   void LayoutOnSize(int cx);
@@ -124,6 +143,9 @@ class HallWindow : public skin::SkinnedDialog {
   // While the menu runs it; hiding the hall cancels it.
   std::optional<HotkeySettingsDialog> settingsDialog_;
   KeyboardHook keyboardHook_;
+  HallExtras extras_;
+  std::unique_ptr<net::NoticePopup> notice_;  // created by timer 4, kept until the hall ends
+  std::unique_ptr<fw::Dialog> preload_;
   protocol::HotkeySetting bossKey_, switchKey_, soundKey_;  // none until loaded
   fw::UniqueBitmap hideStrip_, soundOnStrip_, soundOffStrip_, menuStrip_, lockImage_;
 };

@@ -24,6 +24,10 @@ struct LoginContext {
   std::wstring qqEntryUrl;     // "<callback site>/qq.aspx?"
   std::wstring qqAuthorizeUrl; // watched by the QQ window
   std::wstring qqCallbackUrl;
+  // A login window nobody sees, that only loads the page ahead of time (the
+  // hall's preload on systems before Vista): its page is never shown and none
+  // of the page's commands is carried out.
+  bool preload = false;
 };
 
 // The context of a game process: its "/newgm" values and the platform addresses.

@@ -11,6 +11,14 @@ LoginOutcome RunLoginWindow(const LoginContext& context) {
   return {static_cast<int>(kLoginDone), login.page().acceptedGamePageUrl()};
 }
 
+std::unique_ptr<fw::Dialog> CreatePreloadLogin(HWND hall, const PlatformConfig& platform) {
+  LoginContext context = GameLoginContext(hall, 0, platform);
+  context.preload = true;
+  auto window = std::make_unique<LoginWindow>(hall, std::move(context));
+  if (!window->Create(hall)) return nullptr;
+  return window;
+}
+
 void ReportAbandonedLogin(HWND hall) {
   if (hall) ::PostMessageW(hall, WM_SYSCOMMAND, SC_CLOSE, protocol::kSyntheticMarker);
 }

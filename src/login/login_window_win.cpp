@@ -63,7 +63,7 @@ void LoginPage::DeclareDhtmlEvents(browser::DhtmlEventMap& map) {
 
 void LoginPage::OnBeforeNavigate2(IDispatch*, const std::wstring& url, bool& cancel) {
   const LoginNavigation kind = ClassifyLoginNavigation(AsU16(url), AsU16(context_.qqEntryUrl));
-  if (ending_ && kind != LoginNavigation::kProceed) {
+  if ((ending_ || context_.preload) && kind != LoginNavigation::kProceed) {
     cancel = true;
     return;
   }
@@ -138,6 +138,7 @@ void LoginPage::EndLogin(INT_PTR result) {
 
 void LoginPage::OnNavigateComplete(IDispatch* frame, const std::wstring& url) {
   browser::BrowserDialog::OnNavigateComplete(frame, url);
+  if (context_.preload) return;
   ::ShowWindow(hwnd(), SW_SHOW);
   HWND first = ::FindWindowExW(hwnd(), nullptr, nullptr, nullptr);
   if (!first) return;

@@ -100,14 +100,18 @@ bool CopyToFile(const DownloadRequest& r, HINTERNET request, uint32_t length) {
     }
     return got;
   };
+  // A read that Cancel could not interrupt may still return bytes: they are not written.
   steps.write = [&](std::span<const uint8_t> bytes) {
+    if (stopped()) return false;
     return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
   };
   // Under Wine this answers -1 every time, which is not the 0 that stops the loop.
   steps.seek = [&](uint64_t total) {
     return !stopped() && ::InternetSetFilePointer(request, static_cast<LONG>(total), nullptr, FILE_BEGIN, 0) != 0;
   };
-  if (r.progressBar) {
+  if (r.progress) {
+    steps.progress = r.progress;
+  } else if (r.progressBar) {
     steps.progress = [&](int percent) {
       ::SendMessageW(r.progressBar, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
     };

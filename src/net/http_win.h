@@ -8,6 +8,7 @@
 #include <wininet.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -58,6 +59,10 @@ struct DownloadRequest {
   std::array<u16, 3> trustedDomains = BuiltInPlatformConfig().trustedDomains;
   DownloadContext* context = nullptr;      // optional: cancellation and success flag
   HWND progressBar = nullptr;              // optional: gets PBM_SETPOS after each chunk
+  // Optional, instead of progressBar for a worker thread: called on the
+  // downloading thread each time the percentage changes. A worker posts it on;
+  // sending would block on a window whose thread may be waiting for the worker.
+  std::function<void(int percent)> progress;
 };
 
 // Sends a GET and does not look at the answer. The address must start with

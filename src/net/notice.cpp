@@ -160,6 +160,11 @@ NoticeLayout LayOutNotice(NoticeLayoutKind kind, const Notice& notice, int width
                        true};
   };
 
+  const auto centred = [](NoticeLabel label) {
+    label.centred = true;
+    return label;
+  };
+
   NoticeLayout layout;
   layout.kind = kind;
   switch (kind) {
@@ -179,7 +184,7 @@ NoticeLayout LayOutNotice(NoticeLayoutKind kind, const Notice& notice, int width
       break;
     case NoticeLayoutKind::kTextOnly:
       layout.labels = {
-          title({0, 45, width, 15}),
+          centred(title({0, 45, width, 15})),
           text({18, 65, width - 34, 13}, kTextLayoutBodyUnits),
           link({195, 145, 42, 13}),
       };
@@ -191,6 +196,26 @@ NoticeLayout LayOutNotice(NoticeLayoutKind kind, const Notice& notice, int width
 
 skin::Point NoticeWindowPos(const skin::Rect& workArea, int width, int height) {
   return {workArea.right - width, workArea.bottom - height};
+}
+
+std::optional<NoticeTimings> ParseNoticeTimings(u16view text) {
+  constexpr uint32_t kLongest = 86400000;  // a day
+  std::array<uint32_t, 3> values{};
+  for (size_t i = 0; i < values.size(); ++i) {
+    const size_t comma = text.find(u',');
+    const u16view part = text.substr(0, comma);
+    if ((comma == u16view::npos) != (i + 1 == values.size())) return std::nullopt;
+    if (part.empty() || part.size() > 8) return std::nullopt;
+    uint32_t value = 0;
+    for (char16_t c : part) {
+      if (c < u'0' || c > u'9') return std::nullopt;
+      value = value * 10 + static_cast<uint32_t>(c - u'0');
+    }
+    if (value == 0 || value > kLongest) return std::nullopt;
+    values[i] = value;
+    if (comma != u16view::npos) text.remove_prefix(comma + 1);
+  }
+  return NoticeTimings{values[0], values[1], values[2]};
 }
 
 NoticeActions NoticeCycle::Start(const std::optional<Notice>& notice) {

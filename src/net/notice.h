@@ -146,7 +146,9 @@ enum class NoticeLabelContent {
 
 // One label as a layout places it. `clickable` is the label style: hand cursor,
 // no underline, clicks reported to the popup (SS_NOTIFY). `hoverColour` adds the
-// hover colour. fontWeight 0 keeps the label's default weight.
+// hover colour. fontWeight 0 keeps the label's default weight. `centred`: the
+// text-only layout's title spans the whole width and sits in its middle rather
+// than against the window's left edge.
 struct NoticeLabel {
   int id = 0;
   skin::Box box;  // client pixels
@@ -156,6 +158,7 @@ struct NoticeLabel {
   int fontWeight = 0;
   bool clickable = false;
   bool hoverColour = false;
+  bool centred = false;
   friend bool operator==(const NoticeLabel&, const NoticeLabel&) = default;
 };
 
@@ -179,11 +182,23 @@ inline constexpr unsigned kNoticeRepeatTimer = 2;
 inline constexpr uint32_t kNoticeVisibleMs = 11000;    // 11 seconds on screen
 inline constexpr uint32_t kNoticeRepeatMs = 2400000;   // 40 minutes away
 
-// Tests shorten these; the popup uses the defaults.
+// The hall creates the popup (its timer 4) this long after its first tab
+// appeared: the tab's page has started, and the notice's two fetches, which run
+// on the hall's thread, no longer hold up the hall's first moments.
+inline constexpr unsigned kHallNoticeTimer = 4;
+inline constexpr uint32_t kHallNoticeDelayMs = 5000;
+
+// Tests shorten these; the popup and the hall use the defaults.
 struct NoticeTimings {
   uint32_t visibleMs = kNoticeVisibleMs;
   uint32_t repeatMs = kNoticeRepeatMs;
+  uint32_t hallDelayMs = kHallNoticeDelayMs;
+  friend bool operator==(const NoticeTimings&, const NoticeTimings&) = default;
 };
+
+// A test installation's shortened timings, "visible,repeat,hall delay" in
+// milliseconds. nullopt unless all three are decimal numbers from 1 to 86400000.
+std::optional<NoticeTimings> ParseNoticeTimings(u16view text);
 
 struct TimerStart {
   unsigned id = 0;

@@ -280,7 +280,8 @@ TEST(NoticeLayoutLabels, PictureOnlyUsesTheTextLabelForThePicture) {
 TEST(NoticeLayoutLabels, TextOnly) {
   const NoticeLayout l = LayOutNotice(NoticeLayoutKind::kTextOnly, SampleNotice(), 250, 167);
   const std::vector<NoticeLabel> expected = {
-      {1020, {0, 45, 250, 15}, NoticeLabelContent::kText, u"新服开启", NoticeRgb(19, 43, 67), 700, true, true},
+      {1020, {0, 45, 250, 15}, NoticeLabelContent::kText, u"新服开启", NoticeRgb(19, 43, 67), 700, true, true,
+       true},
       {1021, {18, 65, 216, 13}, NoticeLabelContent::kText, Units(71, u'字') + u"...", NoticeRgb(30, 39, 46), 0,
        true, true},
       {1022, {195, 145, 42, 13}, NoticeLabelContent::kTemplateText, u"", NoticeRgb(30, 39, 46), 0, true, true},
@@ -444,6 +445,16 @@ TEST(NoticeCycle, LateOrForeignTimersDoNothing) {
   EXPECT_EQ(cycle.OnTimer(4), NoticeActions{});
   EXPECT_EQ(cycle.State(), NoticeState::kVisible);
   EXPECT_EQ(cycle.ShowCount(), 1);
+}
+
+TEST(NoticeTimings, TestInstallationsShortenAllThreeOrNone) {
+  EXPECT_EQ(ParseNoticeTimings(u"2000,1500,800"), (NoticeTimings{2000, 1500, 800}));
+  EXPECT_EQ(ParseNoticeTimings(u"1,1,86400000"), (NoticeTimings{1, 1, 86400000}));
+  for (const u16view bad : {u"", u"2000,1500", u"2000,1500,800,1", u"0,1500,800", u"2000,,800", u"2000,1500,",
+                            u"-1,1500,800", u"2000,1500,86400001", u"4294967297,1,1", u" 2000,1500,800",
+                            u"2000,1500,8x"}) {
+    EXPECT_EQ(ParseNoticeTimings(bad), std::nullopt) << ToUtf8(bad);
+  }
 }
 
 }  // namespace

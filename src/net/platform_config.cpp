@@ -32,9 +32,6 @@ u16 PlatformConfig::LoginPageUrl() const {
   return loginPageOverride.empty() ? JoinUrl(webHost, u"games/ef/dlq") : loginPageOverride;
 }
 u16 PlatformConfig::UpdateConfigUrl() const { return JoinUrl(updateHost, u"update/ConfigEfVintro.htm"); }
-u16 PlatformConfig::ClientConfigUrl(u16view clientName) const {
-  return JoinUrl(updateHost, u"update/Config" + u16(clientName) + u".htm");
-}
 u16 PlatformConfig::NoticeUrl() const { return JoinUrl(statHost, u"notice/efvintro.txt"); }
 u16 PlatformConfig::StatUrl(u16view page) const { return JoinUrl(statHost, page); }
 
@@ -63,6 +60,7 @@ void ApplyPlatformOverrides(PlatformConfig& config, const std::function<u16(u16v
   take(u"ParvexHome", config.parvexHome);
   take(u"LoginPage", config.loginPageOverride);
   take(u"TestGameProgram", config.testGameProgram);
+  take(u"TestNoticeTimings", config.testNoticeTimings);
   const u16 domains = read(u"TrustedDomains");
   if (!domains.empty()) config.trustedDomains = SplitDomains(domains);
 }

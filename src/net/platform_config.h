@@ -13,6 +13,8 @@
 //   LoginPage=...                          ; optional: the whole login page address
 //   TestGameProgram=C:\...\fake_game.exe   ; TEST ONLY: what the hall starts for
 //                                          ; each tab instead of this executable
+//   TestNoticeTimings=2000,1500,800        ; TEST ONLY: the notice's visible time,
+//                                          ; repeat interval and the hall's delay (ms)
 //
 // Only base addresses are configuration; the paths below are fixed.
 #pragma once
@@ -37,11 +39,12 @@ struct PlatformConfig {
   // place of this executable (a stand-in game process of the end-to-end
   // tests). Empty in every real installation.
   u16 testGameProgram;
+  // Test only: shortened notice timings (net/notice.h ParseNoticeTimings).
+  u16 testNoticeTimings;
 
   u16 WebGamePageUrl() const;     // statistics host + "/webgame.htm"
   u16 LoginPageUrl() const;       // web host + "/games/ef/dlq"
   u16 UpdateConfigUrl() const;    // update host + "/update/ConfigEfVintro.htm"
-  u16 ClientConfigUrl(u16view clientName) const;  // update host + "/update/Config<name>.htm"
   u16 NoticeUrl() const;          // statistics host + "/notice/efvintro.txt"
   u16 StatUrl(u16view page) const;  // statistics host + "/" + page
 };

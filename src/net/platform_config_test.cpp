@@ -1,4 +1,5 @@
 #include "net/platform_config.h"
+#include "net/client_download.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ TEST(PlatformConfig, FixedPathsJoinTheConfiguredHosts) {
   EXPECT_EQ(c.NoticeUrl(), u"http://stat.test:8/notice/efvintro.txt");
   EXPECT_EQ(c.StatUrl(u"active.htm?tag=x"), u"http://stat.test:8/active.htm?tag=x");
   EXPECT_EQ(c.UpdateConfigUrl(), u"http://upd.test/update/ConfigEfVintro.htm");
-  EXPECT_EQ(c.ClientConfigUrl(u"Caldrevan"), u"http://upd.test/update/ConfigCaldrevan.htm");
+  EXPECT_EQ(net::ClientConfigUrl(c.UpdateConfigUrl(), u"Caldrevan"), u"http://upd.test/update/ConfigCaldrevan.htm");
   EXPECT_EQ(c.LoginPageUrl(), u"http://web.test/games/ef/dlq");
 }
 

@@ -107,8 +107,6 @@ fw::UniqueBitmap LoadSkinBitmap(HINSTANCE instance, UINT id) {
 }
 
 fw::UniqueBitmap LoadFileBitmap(int* width, int* height, const wchar_t* path) {
-  // Kept for the whole process: the notice popup loads its picture more than once.
-  static GdiplusSession gdiplus;
   if (width) *width = 0;
   if (height) *height = 0;
   if (!path) return {};

@@ -28,7 +28,7 @@ fw::UniqueBitmap LoadSkinBitmap(HINSTANCE instance, UINT id);
 fw::UniqueBitmap BitmapToKeyedDib(Gdiplus::Bitmap* image, COLORREF key);
 
 // An image file (PNG, JPEG, ...) composited over white; its size goes to width and
-// height, which are 0 when the file cannot be loaded.
+// height, which are 0 when the file cannot be loaded. Needs a GdiplusSession alive.
 fw::UniqueBitmap LoadFileBitmap(int* width, int* height, const wchar_t* path);
 
 // Width and height of a bitmap (0, 0 for none).

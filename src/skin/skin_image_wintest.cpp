@@ -116,6 +116,7 @@ TEST(SkinImageFile, FileIsCompositedOverWhite) {
   ASSERT_NE(f, nullptr);
   fwrite(png.data(), 1, png.size(), f);
   fclose(f);
+  GdiplusSession gdiplus;
   int w = -1, h = -1;
   fw::UniqueBitmap bmp = LoadFileBitmap(&w, &h, path.c_str());
   ::DeleteFileW(path.c_str());
@@ -128,6 +129,7 @@ TEST(SkinImageFile, FileIsCompositedOverWhite) {
 }
 
 TEST(SkinImageFile, MissingFileGivesZeroSize) {
+  GdiplusSession gdiplus;
   int w = -1, h = -1;
   EXPECT_FALSE(LoadFileBitmap(&w, &h, L"C:\\no\\such\\picture.png"));
   EXPECT_EQ(w, 0);

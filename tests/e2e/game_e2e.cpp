@@ -419,5 +419,44 @@ TEST_F(EnterGameTest, MissingClientIsOfferedForDownload) {
   EXPECT_TRUE(process_->Running());
 }
 
+TEST_F(EnterGameTest, AcceptedOfferDownloadsTheClientOverTheHallAndStartsIt) {
+  const std::optional<ControlClient> control = ControlClient::FromEnvironment();
+  if (!control) GTEST_SKIP() << "VEREV_SERVER_PORT is not set: no platform server in this run";
+  const std::wstring key = Key(L"verevoffered");
+  std::wstring name = key;
+  name[0] = L'V';
+  const std::wstring clientPath = L"/download/" + name + L".exe";
+  ASSERT_TRUE(control->SetRule(L"/update/Config" + name + L".htm", L"body",
+                               {{L"text", L"[VerKey]\r\nUpdAddr=" + control->BaseUrl() + clientPath + L"\r\n"}}));
+  ASSERT_TRUE(control->SetRule(clientPath, L"slow", {{L"file", BesideThisExe(L"fake_game_client.exe")},
+                                                     {L"total_ms", L"1000"}, {L"chunk", L"8192"}}));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Platform", L"UpdateHost", control->BaseUrl().c_str(),
+                                         (folder_ + L"\\platform.ini").c_str()));
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring started = std::wstring(temp) + name + L".exe.started";
+  DeleteFileW(started.c_str());
+  cleanup_.push_back(started);
+  cleanup_.push_back(std::wstring(temp) + name + L".exe");
+
+  SetStatHost(L"app://entergame|" + key + L"|http://127.0.0.1:1");
+  ASSERT_NE(StartAndWaitForFrame(), nullptr);
+  HWND prompt = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (prompt = OfferPrompt()) != nullptr; }, kEventMs));
+  ASSERT_TRUE(Post(prompt, WM_COMMAND, MAKEWPARAM(5000, BN_CLICKED), 0));
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (HWND h : FindTopWindows({.processId = process_->Id(), .visibleOnly = true}))
+      if (ChildById(h, 1025)) dialog = h;  // the download's progress bar
+    return dialog != nullptr;
+  }, kEventMs)) << "no download dialog after OK";
+  EXPECT_EQ(GetWindow(dialog, GW_OWNER), hall_.hwnd()) << "the download belongs to the hall";
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(dialog) == L"下载完成"; }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return FileExists(started); }, kEventMs)) << "the downloaded client did not start";
+  ASSERT_TRUE(ClickById(dialog, IDOK));
+  EXPECT_TRUE(WaitForWindowGone(dialog, kEventMs));
+  EXPECT_TRUE(process_->Running());
+}
+
 }  // namespace
 }  // namespace verev::driver

@@ -38,10 +38,30 @@ def _int(params, name, default, low, high):
     return value
 
 
+def local_path(given):
+    """A path of this machine; a Wine path on drive Z: (the Unix root) is mapped back."""
+    if len(given) > 2 and given[0] in "zZ" and given[1] == ":" and given[2] in "\\/":
+        return given[2:].replace("\\", "/")
+    return given
+
+
+def _file_bytes(given):
+    try:
+        with open(local_path(given), "rb") as f:
+            data = f.read(_LIMIT_BYTES + 1)
+    except OSError as error:
+        raise ValueError("file cannot be read: %s" % error.strerror) from None
+    if len(data) > _LIMIT_BYTES:
+        raise ValueError("file is larger than %d bytes" % _LIMIT_BYTES)
+    return data
+
+
 def _body(params):
-    given = [name for name in ("text", "b64", "size") if name in params]
+    given = [name for name in ("text", "b64", "size", "file") if name in params]
     if len(given) > 1:
-        raise ValueError("give only one of text, b64, size")
+        raise ValueError("give only one of text, b64, size, file")
+    if "file" in params:
+        return _file_bytes(params["file"])
     if "text" in params:
         try:
             return params["text"].encode(params.get("charset") or "utf-8")
@@ -61,7 +81,7 @@ def _body(params):
 def _default_type(params):
     if "text" in params:
         return "text/plain; charset=%s" % (params.get("charset") or "utf-8")
-    if "b64" in params or "size" in params:
+    if "b64" in params or "size" in params or "file" in params:
         return "application/octet-stream"
     return None
 

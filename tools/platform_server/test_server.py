@@ -301,6 +301,18 @@ class PlatformServerTest(unittest.TestCase):
         self.assertEqual((200, "application/x-test", payload), (status, headers["Content-Type"], body))
         self.assertIn(b"app://entergame|", self.get("/webgame.htm")[2])
 
+    def test_file_body_serves_a_local_file_also_named_by_its_wine_path(self):
+        with tempfile.NamedTemporaryFile(suffix=".exe") as f:
+            f.write(b"MZ" + bytes(range(256)) * 8)
+            f.flush()
+            for given in (f.name, "Z:" + f.name.replace("/", "\\")):
+                self.rule(path="/download/Client.exe", mode="body", file=given)
+                status, headers, body = self.get("/download/Client.exe")
+                self.assertEqual((200, "application/octet-stream", b"MZ" + bytes(range(256)) * 8),
+                                 (status, headers["Content-Type"], body), given)
+        status, answer = self.control("rule", path="/x", mode="body", file="/nonexistent/verev-test")
+        self.assertEqual((400, False), (status, answer["ok"]))
+
     def test_text_body_is_encoded_in_the_given_charset(self):
         self.rule(path="/notice/efvintro.txt", mode="body", text="服", charset="gbk")
         self.assertEqual(b"\xb7\xfe", self.get("/notice/efvintro.txt")[2])
