@@ -51,9 +51,10 @@ void ReleaseOwnerLeftDisabled(HWND hall) {
 
 }  // namespace
 
-HallWindow::HallWindow(std::wstring gameExe)
+HallWindow::HallWindow(std::wstring gameExe, UpdateCheck checkForUpdate)
     : SkinnedDialog(IDD_HALL),
       gameExe_(std::move(gameExe)),
+      checkForUpdate_(std::move(checkForUpdate)),
       keyboardHook_([this](int code, unsigned message, int vk, int held) { OnHookKey(code, message, vk, held); }) {}
 
 // The hook goes with the hall's keyboardHook_, also when the hall ended without

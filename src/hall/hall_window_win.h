@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +33,12 @@ inline constexpr UINT_PTR kMuteRelayTimer = 3;
 
 class HallWindow : public skin::SkinnedDialog {
  public:
+  // Whether a forced update check finds a newer version (the "更新" command).
+  using UpdateCheck = std::function<bool()>;
+
   // gameExe: the program started for each tab; empty for this executable.
-  explicit HallWindow(std::wstring gameExe = {});
+  // checkForUpdate: empty means there never is an update.
+  explicit HallWindow(std::wstring gameExe = {}, UpdateCheck checkForUpdate = {});
   ~HallWindow() override;
 
   const KeyboardHook& keyboardHook() const { return keyboardHook_; }
@@ -98,6 +103,7 @@ class HallWindow : public skin::SkinnedDialog {
   bool RouteSysClose(const MSG& msg);
   bool RouteSwitchKey(const MSG& msg);
   void OnAddAccountClicked();
+  void RunUpdateCommand();
   bool OnTitleCommand(WPARAM wp);
   void ShowSystemMenu();
   void ShowTrayMenu();
@@ -109,6 +115,7 @@ class HallWindow : public skin::SkinnedDialog {
   POINT ClientPoint(LPARAM lp, bool screen) const;
 
   std::wstring gameExe_;
+  UpdateCheck checkForUpdate_;
   std::unique_ptr<HallTabs> tabs_;
   HWND hallPageWindow_ = nullptr;
   HICON icon_ = nullptr;  // shared resource icon: never destroyed
