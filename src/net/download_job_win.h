@@ -33,7 +33,9 @@ class DownloadJob {
   // The whole file arrived and was written, and the job was not cancelled.
   bool Complete() const { return context_.Succeeded() && !context_.Cancelled(); }
   bool Cancelled() const { return context_.Cancelled(); }
-  // Both threads have done all they will ever do with the file and the window.
+  // The waiter has seen the download end: both threads have done all they will
+  // ever do with the file and the window. (Stays false if Start failed after
+  // creating the download thread.)
   bool Finished() const { return finished_.load(); }
 
   // Starts the download thread and its waiter. False when they could not be
