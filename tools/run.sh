@@ -23,7 +23,7 @@ SHOTS="$ROOT/out/screenshots"
 
 bash tools/setup.sh || exit 1
 cmake -S . -B "$BUILD/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" >/dev/null || exit 1
+  -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DVEREV_TEST_HOOKS=ON >/dev/null || exit 1
 cmake --build "$BUILD/win" --target verev || exit 1
 
 headless=1

@@ -16,7 +16,9 @@
 #include "hall/hall_window_win.h"
 #include "login/login_entry_win.h"
 #include "net/platform_config_win.h"
+#include "net/update_apply_win.h"
 #include "net/update_win.h"
+#include "fw/process_win.h"
 #include "services/cache_win.h"
 #include "skin/gdiplus_win.h"
 #include "skin/skin_message_box_win.h"
@@ -29,7 +31,8 @@ constexpr DWORD kLastPingWaitMs = 60000;
 
 }  // namespace
 
-App::App() : start_(ReadProcessStart()), platform_(LoadPlatformConfig()) {}
+App::App(bool testOverrides)
+    : start_(ReadProcessStart()), platform_(testOverrides ? LoadPlatformConfig() : BuiltInPlatformConfig()) {}
 
 int App::Run() {
   SetUnhandledExceptionFilter(CrashDumpFilter);
@@ -40,7 +43,8 @@ int App::Run() {
     RunUninstallRole();
     return 0;
   }
-  const skin::GdiplusSession gdiplus;
+  const skin::GdiplusSession gdiplus;  // the update dialog's skin needs it already
+  if (UpdateFirst()) return 0;
   if (start_.role == StartRole::kFirstRun || start_.role == StartRole::kChannel) {
     RunOneShotRole();
     return 0;
@@ -55,6 +59,22 @@ int App::Run() {
     RunHallRole();
   }
   return 0;
+}
+
+bool App::CheckForUpdate(bool forced) {
+  return net::CheckForUpdate(forced, start_.role, platform_, updateTarget_) != 0;
+}
+
+bool App::UpdateFirst() {
+  bool apply = false;
+  if (start_.role == StartRole::kUpdate) {
+    CheckForUpdate(true);  // only to learn the address and key; the update is applied regardless
+    apply = true;
+  } else if (start_.role == StartRole::kShortcut || start_.role == StartRole::kFirstRun) {
+    apply = CheckForUpdate(false);  // answers at once for the first run
+  }
+  if (!apply) return false;
+  return net::ApplyUpdateAndRestart({updateTarget_, platform_.trustedDomains, ExePath()});
 }
 
 void App::WaitForLastPing() const { pings_.WaitDone(kLastPingWaitMs); }
@@ -121,6 +141,7 @@ void App::RunHallRole() {
   if (ole.ok()) {
     extras.createPreload = [this](HWND hall) { return login::CreatePreloadLogin(hall, platform_); };
   }
+  extras.checkForUpdate = [this] { return CheckForUpdate(true); };
   hall::HallWindow hall(AsWide(platform_.testGameProgram), std::move(extras));
   hall.DoModal();
 }

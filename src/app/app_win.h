@@ -7,13 +7,16 @@
 
 #include "net/http_win.h"
 #include "net/platform_config.h"
+#include "net/update_win.h"
 #include "protocol/start_role_win.h"
 
 namespace verev {
 
 class App {
  public:
-  App();
+  // testOverrides: whether a platform.ini beside the executable may replace
+  // the built-in platform addresses (test builds only).
+  explicit App(bool testOverrides);
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -25,6 +28,10 @@ class App {
   void RunOneShotRole();
   void RunGameRole();
   void RunHallRole();
+  // The self-update before anything else: automatic for a shortcut start when
+  // due, forced for "/update". True when a new executable now runs instead.
+  bool UpdateFirst();
+  bool CheckForUpdate(bool forced);
   // The process must not end before its statistics request is over, but a
   // stalled server must not keep an invisible process alive either.
   void WaitForLastPing() const;
@@ -32,6 +39,7 @@ class App {
   ProcessStart start_;
   PlatformConfig platform_;
   net::PingSender pings_;
+  net::UpdateTarget updateTarget_;  // what the last check found
 };
 
 }  // namespace verev

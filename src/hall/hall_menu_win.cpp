@@ -8,7 +8,9 @@
 #include "hall/keyboard_hook.h"
 #include "protocol/hotkey_win.h"
 #include "hall/hotkey_settings_dialog_win.h"
+#include "net/update_apply_win.h"
 #include "services/cache_win.h"
+#include "skin/skin_message_box_win.h"
 
 namespace verev::hall {
 
@@ -87,11 +89,25 @@ void HallWindow::RunMenuCommand(MenuKind kind, int id) {
     case MenuCommand::kQuit:
       ShutdownHall();
       break;
-    case MenuCommand::kUpdate:  // the update from the menu is not part of this build yet
+    case MenuCommand::kUpdate:
+      RunUpdateCommand();
+      break;
     case MenuCommand::kVersion:
     case MenuCommand::kNone:
       break;
   }
+}
+
+// A newer version is installed by a process of its own ("/update"), which
+// replaces this executable; the hall with its game processes makes way for it.
+void HallWindow::RunUpdateCommand() {
+  if (extras_.checkForUpdate && extras_.checkForUpdate()) {
+    net::StartUpdateProcess();
+    ShutdownHall();
+    return;
+  }
+  skin::SkinMessageBox(nullptr, reinterpret_cast<const wchar_t*>(kUpToDateText),
+                       reinterpret_cast<const wchar_t*>(protocol::kHallCaption), 0);
 }
 
 void HallWindow::OnTrayNotify(LPARAM lp) {

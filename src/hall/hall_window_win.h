@@ -41,6 +41,9 @@ struct HallExtras {
   // ahead of time. The caller builds it (modeless, owned by the given hall),
   // since the hall knows no login window.
   std::function<std::unique_ptr<fw::Dialog>(HWND hall)> createPreload;
+  // Whether a forced update check finds a newer version (the "更新" command);
+  // empty means there never is an update.
+  std::function<bool()> checkForUpdate;
 };
 
 class HallWindow : public skin::SkinnedDialog {
@@ -117,6 +120,7 @@ class HallWindow : public skin::SkinnedDialog {
   bool RouteSysClose(const MSG& msg);
   bool RouteSwitchKey(const MSG& msg);
   void OnAddAccountClicked();
+  void RunUpdateCommand();
   bool OnTitleCommand(WPARAM wp);
   void ShowSystemMenu();
   void ShowTrayMenu();

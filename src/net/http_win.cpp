@@ -1,13 +1,12 @@
 #include "net/http_win.h"
 
-#include <commctrl.h>
-
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "base/wide_win.h"
 #include "fw/handles_win.h"
+#include "net/update_config.h"
 
 namespace verev::net {
 namespace {
@@ -33,9 +32,18 @@ struct Session {
   UniqueInternet request;
 };
 
-bool OpenRequest(const UrlParts& parts, Session& s) {
+// WinINet's own defaults wait for minutes or for ever. Set on the internet
+// handle for what it creates and again on the request, which under Wine does
+// not take every option from its parents.
+void BoundWaits(HINTERNET handle, DWORD timeoutMs) {
+  for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT})
+    ::InternetSetOptionW(handle, option, &timeoutMs, sizeof timeoutMs);
+}
+
+bool OpenRequest(const UrlParts& parts, Session& s, DWORD timeoutMs = kRequestTimeoutMs) {
   s.internet.reset(::InternetOpenW(reinterpret_cast<const wchar_t*>(kUserAgent), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   if (!s.internet) return false;
+  BoundWaits(s.internet.get(), timeoutMs);
   const std::wstring host = AsWide(parts.host);
   s.connection.reset(::InternetConnectW(s.internet.get(), host.c_str(), parts.port, nullptr, nullptr,
                                         INTERNET_SERVICE_HTTP, 0, 0));
@@ -43,7 +51,9 @@ bool OpenRequest(const UrlParts& parts, Session& s) {
   const std::wstring object = AsWide(parts.object);
   s.request.reset(::HttpOpenRequestW(s.connection.get(), L"GET", object.c_str(), L"HTTP/1.1", nullptr,
                                      nullptr, INTERNET_FLAG_RELOAD, 0));
-  return static_cast<bool>(s.request);
+  if (!s.request) return false;
+  BoundWaits(s.request.get(), timeoutMs);
+  return true;
 }
 
 bool Send(HINTERNET request) {
@@ -100,7 +110,8 @@ bool CopyToFile(const DownloadRequest& r, HINTERNET request, uint32_t length) {
     }
     return got;
   };
-  // A read that Cancel could not interrupt may still return bytes: they are not written.
+  // A read that returns after a cancel (under Wine closing the request does not
+  // end a blocked read) must not add to the file.
   steps.write = [&](std::span<const uint8_t> bytes) {
     if (stopped()) return false;
     return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
@@ -110,10 +121,8 @@ bool CopyToFile(const DownloadRequest& r, HINTERNET request, uint32_t length) {
     return !stopped() && ::InternetSetFilePointer(request, static_cast<LONG>(total), nullptr, FILE_BEGIN, 0) != 0;
   };
   if (r.progress) {
-    steps.progress = r.progress;
-  } else if (r.progressBar) {
     steps.progress = [&](int percent) {
-      ::SendMessageW(r.progressBar, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+      if (!stopped()) r.progress(percent);
     };
   }
   if (context) steps.cancelled = stopped;
@@ -227,7 +236,7 @@ bool HttpDownloadToFile(const DownloadRequest& r) {
   const std::optional<UrlParts> parts = SplitUrl(AsU16(r.url), r.scheme);
   if (!parts) return false;
   Session s;
-  if (!OpenRequest(*parts, s)) return false;
+  if (!OpenRequest(*parts, s, r.timeoutMs)) return false;
   RequestLoan loan(r.context, s.request);
   if (!loan.attached() || !Send(s.request.get())) return false;
   if (r.context && r.context->Cancelled()) return false;
@@ -236,6 +245,29 @@ bool HttpDownloadToFile(const DownloadRequest& r) {
   const bool complete = CopyToFile(r, s.request.get(), *length);
   if (r.context) r.context->SetSucceeded(complete);
   return complete;
+}
+
+std::optional<std::string> HttpDownloadToMemory(const DownloadRequest& r, size_t limitBytes) {
+  if (r.chunkBytes == 0 || (r.requireTrusted && !IsTrustedUrl(AsU16(r.url), r.trustedDomains))) return std::nullopt;
+  const std::optional<UrlParts> parts = SplitUrl(AsU16(r.url), r.scheme);
+  if (!parts) return std::nullopt;
+  Session s;
+  if (!OpenRequest(*parts, s, r.timeoutMs) || !Send(s.request.get())) return std::nullopt;
+  const std::optional<uint32_t> length = ReadableLength(s.request.get());
+  if (!length || *length > limitBytes) return std::nullopt;
+  BoundedBody body(limitBytes);
+  BodySteps steps;
+  steps.read = [&](std::span<uint8_t> buffer) -> std::optional<size_t> {
+    DWORD got = 0;
+    if (!::InternetReadFile(s.request.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got)) return std::nullopt;
+    return got;
+  };
+  steps.write = [&](std::span<const uint8_t> bytes) { return body.Append(bytes); };
+  steps.seek = [&](uint64_t total) {
+    return ::InternetSetFilePointer(s.request.get(), static_cast<LONG>(total), nullptr, FILE_BEGIN, 0) != 0;
+  };
+  if (!CopyBody(*length, r.chunkBytes, steps).complete) return std::nullopt;
+  return std::string(body.Bytes());
 }
 
 bool HttpFetchText(std::wstring_view url, std::wstring& text, bool requireTrusted,

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,10 @@ class DownloadContext {
   std::atomic<bool> success_{false};
 };
 
+// Every request waits at most this long to connect, to send and for each read,
+// so that a stalled server cannot keep a thread (or an invisible process) alive.
+inline constexpr DWORD kRequestTimeoutMs = 30000;
+
 struct DownloadRequest {
   std::wstring url;
   std::wstring path;                       // the destination file, overwritten
@@ -58,11 +63,10 @@ struct DownloadRequest {
   bool requireTrusted = true;              // addresses found in data must be trusted
   std::array<u16, 3> trustedDomains = BuiltInPlatformConfig().trustedDomains;
   DownloadContext* context = nullptr;      // optional: cancellation and success flag
-  HWND progressBar = nullptr;              // optional: gets PBM_SETPOS after each chunk
-  // Optional, instead of progressBar for a worker thread: called on the
-  // downloading thread each time the percentage changes. A worker posts it on;
-  // sending would block on a window whose thread may be waiting for the worker.
+  // Optional: called on the downloading thread when the percentage changes,
+  // never after a cancel. It must not wait for the thread that cancels.
   std::function<void(int percent)> progress;
+  DWORD timeoutMs = kRequestTimeoutMs;     // connect, send and each read
 };
 
 // Sends a GET and does not look at the answer. The address must start with
@@ -94,6 +98,11 @@ class PingSender {
 // Content-Length, and when fewer bytes than announced arrive; a partly written
 // file stays on disk for the caller to handle.
 bool HttpDownloadToFile(const DownloadRequest& request);
+
+// The same download into memory, for a body of at most `limitBytes` (a longer
+// one fails): nothing is written to disk. `request.path`, `progress` and
+// `context` are not used.
+std::optional<std::string> HttpDownloadToMemory(const DownloadRequest& request, size_t limitBytes);
 
 // Fetches a body of fewer than 1024 bytes in the ANSI code page into `text`;
 // `text` is left as it was on failure.

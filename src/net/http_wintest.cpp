@@ -35,38 +35,6 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path) {
   return bytes;
 }
 
-// A window that records every PBM_SETPOS it receives, as a dialog's progress bar would show it.
-class ProgressRecorder {
- public:
-  ProgressRecorder() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = &ProgressRecorder::Proc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"verev_net_progress_recorder";
-    ::RegisterClassW(&wc);
-    hwnd_ = ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
-                              wc.hInstance, nullptr);
-    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&positions_));
-  }
-  ~ProgressRecorder() { ::DestroyWindow(hwnd_); }
-  ProgressRecorder(const ProgressRecorder&) = delete;
-  ProgressRecorder& operator=(const ProgressRecorder&) = delete;
-  HWND hwnd() const { return hwnd_; }
-  const std::vector<int>& positions() const { return positions_; }
-
- private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == PBM_SETPOS) {
-      auto* positions = reinterpret_cast<std::vector<int>*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-      if (positions) positions->push_back(static_cast<int>(wp));
-      return 0;
-    }
-    return ::DefWindowProcW(hwnd, msg, wp, lp);
-  }
-  HWND hwnd_ = nullptr;
-  std::vector<int> positions_;
-};
-
 class NetHttp : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -103,23 +71,23 @@ class NetHttp : public ::testing::Test {
 };
 
 TEST_F(NetHttp, DownloadWritesTheExactBytesWithProgressAndTheFixedRequest) {
-  Rule(L"/dl/body.bin", L"body", {{L"size", L"3000"}});
-  ProgressRecorder progress;
+  // 586 chunks of 512 bytes: progress is handed on once per percent, not per chunk.
+  Rule(L"/dl/body.bin", L"body", {{L"size", L"300000"}});
+  std::vector<int> p;
   DownloadContext context;
   DownloadRequest r;
   r.url = Url(L"/dl/body.bin");
   r.path = File(L"body.bin");
   r.context = &context;
-  r.progressBar = progress.hwnd();
+  r.progress = [&p](int percent) { p.push_back(percent); };
 
   EXPECT_TRUE(HttpDownloadToFile(r));
   EXPECT_TRUE(context.Succeeded());
-  EXPECT_EQ(ReadWholeFile(r.path), Pattern(3000));
+  EXPECT_EQ(ReadWholeFile(r.path), Pattern(300000));
 
-  const std::vector<int>& p = progress.positions();
-  ASSERT_GE(p.size(), 6u);  // at least one report per 512-byte chunk
-  for (size_t i = 1; i < p.size(); ++i) EXPECT_LE(p[i - 1], p[i]) << "progress went back at " << i;
-  EXPECT_LT(p.front(), 100);
+  ASSERT_GE(p.size(), 90u);
+  EXPECT_LE(p.size(), 101u);
+  for (size_t i = 1; i < p.size(); ++i) EXPECT_LT(p[i - 1], p[i]) << "progress repeated or went back at " << i;
   EXPECT_EQ(p.back(), 100);
 
   const std::string log = Log();
@@ -253,6 +221,18 @@ TEST_F(NetHttp, SlowDownloadCanBeCancelled) {
   const int before = Count("/dl/slow.bin");
   EXPECT_FALSE(HttpDownloadToFile(r));
   EXPECT_EQ(Count("/dl/slow.bin"), before);
+}
+
+TEST_F(NetHttp, AStalledServerEndsTheRequestAfterItsTimeout) {
+  Rule(L"/dl/stalled.bin", L"body", {{L"size", L"100"}, {L"wait_ms", L"8000"}});
+  DownloadRequest r;
+  r.url = Url(L"/dl/stalled.bin");
+  r.path = File(L"stalled.bin");
+  r.timeoutMs = 1000;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(HttpDownloadToFile(r));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_LT(took.count(), 6000) << "the receive time-out did not end the wait for the answer";
 }
 
 TEST_F(NetHttp, FetchTextLimitsAndFaults) {

@@ -1,6 +1,6 @@
 // Where the platform's web services live. Built in at compile time (CMake
-// VEREV_*_HOST), overridable by a test installation through platform.ini
-// beside the executable:
+// VEREV_*_HOST); in a test build (VEREV_TEST_HOOKS) overridable by a test
+// installation through platform.ini beside the executable:
 //
 //   [Platform]
 //   StatHost=http://127.0.0.1:18173        ; statistics server

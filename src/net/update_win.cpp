@@ -9,6 +9,7 @@
 #include "fw/handles_win.h"
 #include "net/http_win.h"
 #include "net/md5.h"
+#include "net/update_config.h"
 
 namespace verev::net {
 namespace {
@@ -46,29 +47,12 @@ UtcTime NowUtc() {
   return UtcTime{t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
 }
 
-std::wstring ReadIni(const std::wstring& path, const char16_t* key, size_t limit) {
-  std::wstring value(limit + 1, L'\0');
-  const DWORD n = ::GetPrivateProfileStringW(WidePtr(u16(kVersionKeySection)), WidePtr(u16(key)), L"",
-                                             value.data(), static_cast<DWORD>(value.size()), path.c_str());
-  value.resize(n);
-  return value;
-}
-
-std::string ToAnsi(const std::wstring& text, size_t maxBytes) {
-  if (text.empty()) return {};
-  std::string out(maxBytes, '\0');
-  const int n = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                                      static_cast<int>(out.size()), nullptr, nullptr);
-  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  return out;
-}
-
-std::wstring FromAnsi(const std::string& text) {
-  if (text.empty()) return {};
-  std::wstring out(64, L'\0');
-  const int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                                      static_cast<int>(out.size()));
-  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+std::wstring FromAnsi(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int n = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
   return out;
 }
 
@@ -100,41 +84,39 @@ bool WriteDisableDays(const UpdateStateKey& key) {
   return WriteBinary(key, kDisableDaysValue, ChooseDisableDays(ms, first, second));
 }
 
-std::optional<UpdateConfig> FetchUpdateConfigFrom(const std::wstring& url, const std::wstring& path) {
+std::optional<UpdateConfig> FetchUpdateConfigFrom(const std::wstring& url) {
   DownloadRequest request;
   request.url = url;
-  request.path = path;
   request.chunkBytes = 512;
   request.scheme = SchemeStep::kRequire;
   request.requireTrusted = false;
-  if (!HttpDownloadToFile(request)) return std::nullopt;
-  UpdateConfig config;
-  config.versionKey = ToAnsi(ReadIni(path, kVersionKeyName, kVersionKeyLimit), 63);
-  config.updateAddress = ReadIni(path, kUpdateAddressName, kUpdateAddressLimit);
-  ::DeleteFileW(path.c_str());
-  return config;
+  const std::optional<std::string> bytes = HttpDownloadToMemory(request, kUpdateConfigMaxBytes);
+  if (!bytes) return std::nullopt;
+  const UpdateConfigValues values =
+      ParseUpdateConfig(*bytes, [](std::string_view text) { return AsU16(FromAnsi(text)); });
+  return UpdateConfig{AsWide(values.versionKey), AsWide(values.updateAddress)};
 }
 
-int CheckForUpdateWith(const UpdateCheckSetup& setup, std::wstring& updateAddress) {
+int CheckForUpdateWith(const UpdateCheckSetup& setup, UpdateTarget& target) {
   if (!setup.forced && (SkipsAutomaticCheck(setup.role) || !IsUpdateCheckDue(setup.stateKey))) return 0;
-  const std::optional<UpdateConfig> config = FetchUpdateConfigFrom(setup.configUrl, setup.configPath);
+  const std::optional<UpdateConfig> config = FetchUpdateConfigFrom(setup.configUrl);
   if (!config) return 0;
-  updateAddress = config->updateAddress;
+  target.address = config->updateAddress;
+  target.versionKey = config->versionKey;
   if (config->versionKey.empty()) return 0;
   std::optional<u16> localKey;
   std::wstring digest;
   if (FileMd5Hex(setup.exePath, digest)) localKey = LocalVersionKey(AsU16(digest), build::kVersion);
-  return IsUpdateAvailable(AsU16(FromAnsi(config->versionKey)), localKey) ? 1 : 0;
+  return IsUpdateAvailable(AsU16(config->versionKey), localKey) ? 1 : 0;
 }
 
-int CheckForUpdate(bool forced, StartRole role, const PlatformConfig& platform, std::wstring& updateAddress) {
+int CheckForUpdate(bool forced, StartRole role, const PlatformConfig& platform, UpdateTarget& target) {
   UpdateCheckSetup setup;
   setup.forced = forced;
   setup.role = role;
   setup.configUrl = AsWide(platform.UpdateConfigUrl());
-  setup.configPath = PathInExeFolder(AsWide(kUpdateConfigFile));
   setup.exePath = ExePath();
-  return CheckForUpdateWith(setup, updateAddress);
+  return CheckForUpdateWith(setup, target);
 }
 
 }  // namespace verev::net

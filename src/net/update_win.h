@@ -33,30 +33,37 @@ bool WriteUpdateTime(const UpdateStateKey& key = {});
 bool WriteDisableDays(const UpdateStateKey& key = {});
 
 struct UpdateConfig {
-  std::string versionKey;     // in the ANSI code page, at most 63 bytes
-  std::wstring updateAddress;
+  std::wstring versionKey;     // "EfVintro", at most 63 units
+  std::wstring updateAddress;  // "UpdAddr", at most 511 units
 };
 
 // Downloads the update configuration from `url` (which starts with "http://";
-// no trusted test) to `path`, reads it and deletes it. nullopt when the
-// download failed; a partly written file then stays.
-std::optional<UpdateConfig> FetchUpdateConfigFrom(const std::wstring& url, const std::wstring& path);
+// no trusted test) and reads it from the bytes that arrived, in memory: no file
+// beside the executable, which a standard user could prepare or change, takes
+// part. nullopt when the download failed or the answer is too long to be one.
+std::optional<UpdateConfig> FetchUpdateConfigFrom(const std::wstring& url);
+
+// What a check learnt of the configured executable, for the self-replacement:
+// where to download it and the key it must match.
+struct UpdateTarget {
+  std::wstring address;
+  std::wstring versionKey;
+};
 
 struct UpdateCheckSetup {
   bool forced = false;
   StartRole role = StartRole::kFirstRun;
   std::wstring configUrl;   // the update server's update/ConfigEfVintro.htm
-  std::wstring configPath;  // where it is downloaded to
   std::wstring exePath;     // the executable whose key is compared
   UpdateStateKey stateKey;
 };
 
 // Nonzero when the configured executable differs from `exePath`. When the
-// configuration was read, `updateAddress` takes its "UpdAddr" (even an empty one).
-int CheckForUpdateWith(const UpdateCheckSetup& setup, std::wstring& updateAddress);
+// configuration was read, `target` takes its "UpdAddr" and "EfVintro" (even
+// empty ones); a failed fetch leaves it as it was.
+int CheckForUpdateWith(const UpdateCheckSetup& setup, UpdateTarget& target);
 
-// The same for this executable and the configured update server, the
-// configuration downloaded beside the executable.
-int CheckForUpdate(bool forced, StartRole role, const PlatformConfig& platform, std::wstring& updateAddress);
+// The same for this executable and the configured update server.
+int CheckForUpdate(bool forced, StartRole role, const PlatformConfig& platform, UpdateTarget& target);
 
 }  // namespace verev::net

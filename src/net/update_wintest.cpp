@@ -32,8 +32,6 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
   return std::fclose(f) == 0 && ok;
 }
 
-bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 TEST(NetDigest, FileDigestAndUnopenableFile) {
   const std::wstring folder = TempFolder();
   const std::wstring abc = folder + L"摘要 abc.bin";  // a name outside the ANSI code page
@@ -155,7 +153,6 @@ class NetUpdateCheck : public NetUpdateState {
     ASSERT_TRUE(control_->Reset());
     folder_ = TempFolder();
     setup_.configUrl = control_->BaseUrl() + L"/update/ConfigEfVintro.htm";
-    setup_.configPath = folder_ + L"ConfigEfVintro.htm";
     setup_.exePath = folder_ + L"EfVintro.exe";
     setup_.stateKey = key_;
     // The executable the server's configuration describes.
@@ -168,7 +165,6 @@ class NetUpdateCheck : public NetUpdateState {
   void TearDown() override {
     if (!folder_.empty()) {
       ::DeleteFileW(setup_.exePath.c_str());
-      ::DeleteFileW(setup_.configPath.c_str());
       ::RemoveDirectoryW(folder_.c_str());
     }
     if (control_) control_->Reset();
@@ -184,17 +180,40 @@ class NetUpdateCheck : public NetUpdateState {
   UpdateCheckSetup setup_;
 };
 
-TEST_F(NetUpdateCheck, SameExecutableMeansNoUpdateAndTheAddressIsRefreshed) {
+TEST_F(NetUpdateCheck, SameExecutableMeansNoUpdateAndTheTargetIsRefreshed) {
   setup_.forced = true;
-  std::wstring address = L"old";
-  EXPECT_EQ(CheckForUpdateWith(setup_, address), 0);
+  UpdateTarget target{L"old", L"old"};
+  EXPECT_EQ(CheckForUpdateWith(setup_, target), 0);
   EXPECT_EQ(ConfigRequests(), 1);
-  EXPECT_EQ(address, control_->BaseUrl() + L"/download/EfVintro.exe");
-  EXPECT_FALSE(Exists(setup_.configPath)) << "the configuration is deleted once read";
+  EXPECT_EQ(target.address, control_->BaseUrl() + L"/download/EfVintro.exe");
+  std::wstring digest;
+  ASSERT_TRUE(FileMd5Hex(setup_.exePath, digest));
+  EXPECT_EQ(target.versionKey, digest.substr(0, 28) + L"3001");
 
   // Any other executable is an update.
   ASSERT_TRUE(WriteFileBytes(setup_.exePath, "another build"));
-  EXPECT_NE(CheckForUpdateWith(setup_, address), 0);
+  EXPECT_NE(CheckForUpdateWith(setup_, target), 0);
+}
+
+TEST_F(NetUpdateCheck, OnlyTheBytesThatArrivedDecide) {
+  setup_.forced = true;
+  ASSERT_TRUE(WriteFileBytes(setup_.exePath, "an older build"));
+  // A configuration planted where the Part's steps would read it back names
+  // this very executable: it must play no part.
+  std::wstring digest;
+  ASSERT_TRUE(FileMd5Hex(setup_.exePath, digest));
+  const std::wstring planted = folder_ + L"ConfigEfVintro.htm";
+  ASSERT_TRUE(WriteFileBytes(planted, "[VerKey]\r\nEfVintro=" + ToUtf8(AsU16(digest)) + "\r\nUpdAddr=http://evil.host/x.exe\r\n"));
+  UpdateTarget target;
+  EXPECT_NE(CheckForUpdateWith(setup_, target), 0);
+  EXPECT_EQ(target.address, control_->BaseUrl() + L"/download/EfVintro.exe");
+  ::DeleteFileW(planted.c_str());
+
+  // An answer far longer than any configuration is not read at all.
+  ASSERT_TRUE(control_->SetRule(L"/update/ConfigEfVintro.htm", L"body", {{L"size", L"70000"}}));
+  target = UpdateTarget{L"kept", L"kept"};
+  EXPECT_EQ(CheckForUpdateWith(setup_, target), 0);
+  EXPECT_EQ(target.address, L"kept");
 }
 
 TEST_F(NetUpdateCheck, ConfiguredKeyCases) {
@@ -217,47 +236,47 @@ TEST_F(NetUpdateCheck, ConfiguredKeyCases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(AsU16(c.text)));
     ConfigText(c.text);
-    std::wstring address = L"old";
-    EXPECT_EQ(CheckForUpdateWith(setup_, address) != 0, c.update != 0);
-    EXPECT_EQ(address, c.address);
+    UpdateTarget target{L"old", L"old"};
+    EXPECT_EQ(CheckForUpdateWith(setup_, target) != 0, c.update != 0);
+    EXPECT_EQ(target.address, c.address);
   }
 }
 
 TEST_F(NetUpdateCheck, FailuresMeanNoUpdateEvenWhenForced) {
   setup_.forced = true;
-  std::wstring address = L"old";
+  UpdateTarget target{L"old", L"old"};
   ASSERT_TRUE(control_->SetRule(L"/update/ConfigEfVintro.htm", L"404"));
-  EXPECT_EQ(CheckForUpdateWith(setup_, address), 0);
-  EXPECT_EQ(address, L"old") << "a failed fetch keeps the previous address";
+  EXPECT_EQ(CheckForUpdateWith(setup_, target), 0);
+  EXPECT_EQ(target.address, L"old") << "a failed fetch keeps the previous address";
 
   ASSERT_TRUE(control_->SetRule(L"/update/ConfigEfVintro.htm", L"none"));
   UpdateCheckSetup unreadable = setup_;
   unreadable.exePath = folder_ + L"no such.exe";
-  EXPECT_EQ(CheckForUpdateWith(unreadable, address), 0) << "no local key, no update";
-  EXPECT_EQ(address, control_->BaseUrl() + L"/download/EfVintro.exe");
+  EXPECT_EQ(CheckForUpdateWith(unreadable, target), 0) << "no local key, no update";
+  EXPECT_EQ(target.address, control_->BaseUrl() + L"/download/EfVintro.exe");
 }
 
 TEST_F(NetUpdateCheck, AutomaticCheckHonoursRolesAndTheDailyGate) {
   ASSERT_TRUE(WriteFileBytes(setup_.exePath, "an older build"));  // the server would offer an update
-  std::wstring address;
+  UpdateTarget target;
   for (StartRole role : {StartRole::kFirstRun, StartRole::kChannel, StartRole::kUninstall, StartRole::kGameTab}) {
     setup_.role = role;
-    EXPECT_EQ(CheckForUpdateWith(setup_, address), 0) << int(role);
+    EXPECT_EQ(CheckForUpdateWith(setup_, target), 0) << int(role);
   }
   EXPECT_EQ(ConfigRequests(), 0);
 
   setup_.role = StartRole::kShortcut;
-  EXPECT_NE(CheckForUpdateWith(setup_, address), 0);
+  EXPECT_NE(CheckForUpdateWith(setup_, target), 0);
   EXPECT_EQ(ConfigRequests(), 1);
 
   // Updated today: no network access at all.
   ASSERT_TRUE(WriteUpdateTime(key_));
-  EXPECT_EQ(CheckForUpdateWith(setup_, address), 0);
+  EXPECT_EQ(CheckForUpdateWith(setup_, target), 0);
   EXPECT_EQ(ConfigRequests(), 1);
 
   // A forced check ignores the gate.
   setup_.forced = true;
-  EXPECT_NE(CheckForUpdateWith(setup_, address), 0);
+  EXPECT_NE(CheckForUpdateWith(setup_, target), 0);
   EXPECT_EQ(ConfigRequests(), 2);
 }
 

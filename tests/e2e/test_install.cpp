@@ -56,12 +56,12 @@ TestInstall::TestInstall(const InstallOptions& options) {
   }
   removeFolder_ = true;
   exe_ = folder_ + L"\\verev.exe";
-  if (!CopyFileW(driver::BesideThisExe(L"verev.exe").c_str(), exe_.c_str(), FALSE)) return;
+  if (!CopyFileW(driver::BesideThisExe(options.program).c_str(), exe_.c_str(), FALSE)) return;
 
   serverBase_ = L"http://127.0.0.1:" + std::to_wstring(ServerPort());
   const std::wstring ini = folder_ + L"\\platform.ini";
-  for (const wchar_t* key : {L"StatHost", L"UpdateHost", L"WebHost", L"CallbackHost", L"QQHost"})
-    WriteIni(ini, key, serverBase_);
+  for (const wchar_t* key : {L"StatHost", L"WebHost", L"CallbackHost", L"QQHost"}) WriteIni(ini, key, serverBase_);
+  WriteIni(ini, L"UpdateHost", options.offerUpdates ? serverBase_ : serverBase_ + L"/no-update-server");
   WriteIni(ini, L"ParvexHome", serverBase_ + L"/");
   for (const auto& [key, value] : options.platform) WriteIni(ini, key, value);
   ok_ = true;

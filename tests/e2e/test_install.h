@@ -15,6 +15,12 @@ struct InstallOptions {
   // Install into "<machine-wide application data>\Vintro\GameLogin" so that the
   // copy starts as the installed one; otherwise a fresh folder under %TEMP%.
   bool inInstallFolder = false;
+  // Point the update check at the server's update configuration. Otherwise it
+  // asks a path that answers 404, so that a shortcut start never updates the
+  // copy under test.
+  bool offerUpdates = false;
+  // The program built beside the runner that is installed as verev.exe.
+  std::wstring program = L"verev.exe";
   // Extra or replaced [Platform] keys, e.g. {L"LoginPage", L"app://exitgame"}.
   std::vector<std::pair<std::wstring, std::wstring>> platform;
 };

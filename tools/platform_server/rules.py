@@ -86,8 +86,10 @@ def _default_type(params):
     return None
 
 
-def parse_rule(params):
-    """(path, Rule or None for mode=none) from query parameters; ValueError if invalid."""
+def parse_rule(params, posted=b""):
+    """(path, Rule or None for mode=none) from query parameters; ValueError if invalid.
+
+    A non-empty posted request body is the rule's body (instead of text, b64 or size)."""
     path = params.get("path", "")
     if not path.startswith("/") or path.startswith("/__control"):
         raise ValueError("path must start with / and must not be a control path")
@@ -96,10 +98,15 @@ def parse_rule(params):
         raise ValueError("mode must be one of " + "|".join(MODES))
     if mode == "none":
         return path, None
+    body = _body(params)
+    if posted:
+        if body is not None:
+            raise ValueError("give either a posted body or one of text, b64, size")
+        body = bytes(posted)
     rule = Rule(
         mode=mode,
         status=_int(params, "status", _DEFAULT_STATUS.get(mode, 200), 100, 599),
-        body=_body(params),
+        body=body,
         ctype=params.get("type") or _default_type(params),
         times=_int(params, "times", None, 1, 1_000_000),
         chunk=_int(params, "chunk", 512, 1, _LIMIT_BYTES),

@@ -25,6 +25,7 @@ LOOPBACK = "127.0.0.1"
 DEFAULT_PORT = 18173
 CONTROL = "/__control/"
 MAX_BODY = 1 << 20
+MAX_RULE_BODY = 16 << 20  # a rule's body posted to /__control/rule (a test executable)
 
 
 class State:
@@ -148,14 +149,15 @@ class Handler(BaseHTTPRequestHandler):
             "body": body.decode("utf-8", "replace"),
         }
 
-    def _read_body(self):
+    def _read_body(self, limit=None):
+        limit = limit or MAX_BODY
         try:
             length = int(self.headers.get("Content-Length") or 0)
         except ValueError:
             length = 0
-        if length > MAX_BODY:
+        if length > limit:
             self.close_connection = True  # the unread rest would spoil the next request
-        return self.rfile.read(min(length, MAX_BODY)) if length > 0 else b""
+        return self.rfile.read(min(length, limit)) if length > 0 else b""
 
     # --- answers --------------------------------------------------------------
 
@@ -243,7 +245,7 @@ class Handler(BaseHTTPRequestHandler):
     # --- control API ----------------------------------------------------------
 
     def _control(self, command, query):
-        self._read_body()
+        posted = self._read_body(MAX_RULE_BODY)
         state = self.server.state
         try:
             if command == "log":
@@ -252,7 +254,7 @@ class Handler(BaseHTTPRequestHandler):
                 state.reset()
                 self._send_json(200, {"ok": True})
             elif command == "rule":
-                path, rule = rules.parse_rule(query)
+                path, rule = rules.parse_rule(query, posted)
                 state.set_rule(path, rule)
                 self._send_json(200, {"ok": True, "rules": state.rule_list()})
             elif command == "rules":

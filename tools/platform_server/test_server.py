@@ -317,6 +317,22 @@ class PlatformServerTest(unittest.TestCase):
         self.rule(path="/notice/efvintro.txt", mode="body", text="服", charset="gbk")
         self.assertEqual(b"\xb7\xfe", self.get("/notice/efvintro.txt")[2])
 
+    def test_posted_body_becomes_the_rules_body(self):
+        payload = bytes(range(256)) * 8192  # 2 MiB, past the limit of a logged request body
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5)
+        try:
+            conn.request("POST", "/__control/rule?path=/download/x.exe&mode=body", body=payload)
+            self.assertEqual(200, conn.getresponse().status)
+        finally:
+            conn.close()
+        self.assertEqual(payload, self.get("/download/x.exe")[2])
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5)
+        try:
+            conn.request("POST", "/__control/rule?path=/x&mode=body&text=a", body=b"b")
+            self.assertEqual(400, conn.getresponse().status, "a posted body and text= together")
+        finally:
+            conn.close()
+
     def test_invalid_rules_are_refused(self):
         for params in ({"path": "/x", "mode": "fast"}, {"path": "x", "mode": "404"},
                        {"path": "/x", "mode": "body", "b64": "!!"},

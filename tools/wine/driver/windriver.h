@@ -222,6 +222,9 @@ struct HttpReply {
 // cookies; nullopt when the server cannot be reached or does not answer in time.
 std::optional<HttpReply> HttpGet(unsigned short port, std::wstring_view pathAndQuery,
                                  DWORD timeoutMs = 5000);
+// The same request as a POST with `body`.
+std::optional<HttpReply> HttpPost(unsigned short port, std::wstring_view pathAndQuery,
+                                  std::string_view body, DWORD timeoutMs = 5000);
 
 // Percent-encodes everything but unreserved characters (UTF-8 first).
 std::wstring UrlEncode(std::wstring_view text);
@@ -243,6 +246,9 @@ class ControlClient {
   // GET /__control/rule?path=PATH&mode=MODE&key=value...: how PATH answers from now on.
   bool SetRule(std::wstring_view path, std::wstring_view mode,
                const std::vector<std::pair<std::wstring, std::wstring>>& parameters = {}) const;
+  // The same, with `body` (posted) as the answer's body, e.g. a whole executable.
+  bool SetRuleBody(std::wstring_view path, std::wstring_view mode, std::string_view body,
+                   const std::vector<std::pair<std::wstring, std::wstring>>& parameters = {}) const;
   // How many logged requests had this path (the part before '?'), from Log().
   std::optional<int> CountRequests(std::string_view path) const;
   // Waits (inside the server) until at least `count` requests of `path` are logged, or

@@ -46,8 +46,11 @@ std::string Utf8(std::wstring_view text) {
 
 }  // namespace
 
-std::optional<HttpReply> HttpGet(unsigned short port, std::wstring_view pathAndQuery,
-                                 DWORD timeoutMs) {
+namespace {
+
+std::optional<HttpReply> HttpRequest(unsigned short port, const wchar_t* verb,
+                                     std::wstring_view pathAndQuery, std::string_view body,
+                                     DWORD timeoutMs) {
   InternetHandle session(
       InternetOpenW(L"verev-driver", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
   if (!session) return std::nullopt;
@@ -59,9 +62,12 @@ std::optional<HttpReply> HttpGet(unsigned short port, std::wstring_view pathAndQ
   const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
                       INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_NO_COOKIES |
                       INTERNET_FLAG_NO_UI | INTERNET_FLAG_KEEP_CONNECTION;
-  InternetHandle request(HttpOpenRequestW(connection.Get(), L"GET", path.c_str(), nullptr,
+  InternetHandle request(HttpOpenRequestW(connection.Get(), verb, path.c_str(), nullptr,
                                           nullptr, nullptr, flags, 0));
-  if (!request || !HttpSendRequestW(request.Get(), nullptr, 0, nullptr, 0)) return std::nullopt;
+  if (!request || !HttpSendRequestW(request.Get(), nullptr, 0, const_cast<char*>(body.data()),
+                                    static_cast<DWORD>(body.size()))) {
+    return std::nullopt;
+  }
 
   HttpReply reply;
   DWORD status = 0;
@@ -79,6 +85,18 @@ std::optional<HttpReply> HttpGet(unsigned short port, std::wstring_view pathAndQ
     reply.body.append(chunk, read);
   }
   return reply;
+}
+
+}  // namespace
+
+std::optional<HttpReply> HttpGet(unsigned short port, std::wstring_view pathAndQuery,
+                                 DWORD timeoutMs) {
+  return HttpRequest(port, L"GET", pathAndQuery, {}, timeoutMs);
+}
+
+std::optional<HttpReply> HttpPost(unsigned short port, std::wstring_view pathAndQuery,
+                                  std::string_view body, DWORD timeoutMs) {
+  return HttpRequest(port, L"POST", pathAndQuery, body, timeoutMs);
 }
 
 std::wstring UrlEncode(std::wstring_view text) {
@@ -128,6 +146,15 @@ bool ControlClient::SetRule(std::wstring_view path, std::wstring_view mode,
   std::wstring query = L"/__control/rule?path=" + UrlEncode(path) + L"&mode=" + UrlEncode(mode);
   for (const auto& [key, value] : parameters) query += L"&" + UrlEncode(key) + L"=" + UrlEncode(value);
   const auto reply = HttpGet(port_, query);
+  return reply && reply->status == 200;
+}
+
+bool ControlClient::SetRuleBody(std::wstring_view path, std::wstring_view mode, std::string_view body,
+                                const std::vector<std::pair<std::wstring, std::wstring>>& parameters)
+    const {
+  std::wstring query = L"/__control/rule?path=" + UrlEncode(path) + L"&mode=" + UrlEncode(mode);
+  for (const auto& [key, value] : parameters) query += L"&" + UrlEncode(key) + L"=" + UrlEncode(value);
+  const auto reply = HttpPost(port_, query, body, 30000);
   return reply && reply->status == 200;
 }
 
