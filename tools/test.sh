@@ -36,7 +36,7 @@ fi
 
 echo "== Win32 build"
 cmake -S . -B "$BUILD/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" >/dev/null || exit 1
+  -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DVEREV_TEST_HOOKS=ON >/dev/null || exit 1
 cmake --build "$BUILD/win" -j "$JOBS" || exit 1
 if bash tools/check_exe.sh "$BUILD/win/verev.exe"; then count 1 0; else count 0 1; fi
 
