@@ -90,8 +90,11 @@ void ProcessMute::SetProcessMute(bool muted) {
   if (steps.installInterception) {
     // Tried once: entries that cannot be patched stay as they are.
     interceptionTried_ = true;
-    modules_ = std::make_unique<SystemAudioModules>();
-    interception_ = std::make_unique<SoundInterception>(modules_->targets());
+    if (!targets_) {
+      modules_ = std::make_unique<SystemAudioModules>();
+      targets_ = modules_->targets();
+    }
+    interception_ = std::make_unique<SoundInterception>(*targets_);
   }
   if (steps.setInterceptionFlag && interception_) interception_->SetMuted(muted);
   applied_ = muted;

@@ -26,6 +26,8 @@ uint32_t WindowsMajorVersion();
 class ProcessMute {
  public:
   explicit ProcessMute(uint32_t majorVersion = WindowsMajorVersion()) : majorVersion_(majorVersion) {}
+  // Intercepts the given entries instead of the system's (for stand-ins in tests).
+  ProcessMute(uint32_t majorVersion, const SoundTargets& targets) : majorVersion_(majorVersion), targets_(targets) {}
   ~ProcessMute();
   ProcessMute(const ProcessMute&) = delete;
   ProcessMute& operator=(const ProcessMute&) = delete;
@@ -40,6 +42,7 @@ class ProcessMute {
 
  private:
   uint32_t majorVersion_;
+  std::optional<SoundTargets> targets_;
   bool interceptionTried_ = false;
   std::unique_ptr<SystemAudioModules> modules_;
   std::unique_ptr<SoundInterception> interception_;
