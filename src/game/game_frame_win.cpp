@@ -160,7 +160,8 @@ bool GameFrame::OnTestSeam(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
   if (msg == WM_COPYDATA) {
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lp);
     if (!data || data->dwData != test_seam::kCopyDataPageLoaded || !view_) return false;
-    const std::wstring text(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
+    std::wstring text(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
+    while (!text.empty() && text.back() == L'\0') text.pop_back();
     const size_t split = text.find(L'\n');
     view_->OnTitleChange(text.substr(0, split));
     view_->OnNavigateComplete2(nullptr, split == std::wstring::npos ? std::wstring() : text.substr(split + 1));
