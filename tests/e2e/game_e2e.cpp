@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -440,6 +441,8 @@ TEST_F(FavouriteTest, CtrlDProposesThePageTitleAndSaveWritesTheShortcutThenRepla
   HWND dialog = PressCtrlD(frame);
   ASSERT_NE(dialog, nullptr) << "Ctrl+D opened no favourite dialog";
   EXPECT_EQ(WindowText(ChildById(dialog, kNameEdit)), title_);
+  if (const char* holdFor = std::getenv("VEREV_FAVOURITE_HOLD_MS"))  // time for a screenshot
+    WaitUntil([] { return false; }, static_cast<DWORD>(std::atoi(holdFor)));
   Save(dialog);
   ASSERT_TRUE(WaitForWindowGone(dialog, kEventMs));
   const std::wstring file = Favourite(title_);
