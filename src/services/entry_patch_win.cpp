@@ -79,7 +79,8 @@ bool IsReadableMemory(uint32_t address, size_t size) {
   return true;
 }
 
-std::unique_ptr<EntryPatch> EntryPatch::Apply(uint32_t entry, uint32_t replacement, CodeBlock& code) {
+std::unique_ptr<EntryPatch> EntryPatch::Apply(uint32_t entry, uint32_t replacement, CodeBlock& code,
+                                              uint32_t* original) {
   if (!entry || !IsReadableMemory(entry, x86::kHeadSize)) return nullptr;
   const std::span<const uint8_t> head(static_cast<const uint8_t*>(AsPointer(entry)), x86::kHeadSize);
   std::span<const uint8_t> padding;
@@ -90,6 +91,7 @@ std::unique_ptr<EntryPatch> EntryPatch::Apply(uint32_t entry, uint32_t replaceme
   x86::PatchPlan plan = x86::PlanPatch({entry, head, padding}, replacement, trampoline);
   if (plan.kind == x86::PlanKind::kRefused) return nullptr;
   if (plan.kind == x86::PlanKind::kEntry && code.Append(plan.trampoline) != trampoline) return nullptr;
+  if (original) *original = plan.original;
   std::vector<x86::Write> done;
   for (const x86::Write& write : plan.writes) {
     if (!WriteProcessCode(write.address, write.bytes)) {

@@ -51,7 +51,10 @@ class EntryPatch {
  public:
   // Patches `entry` to jump to `replacement`; nothing when the entry's first
   // instructions cannot be moved or its bytes cannot be read or written.
-  static std::unique_ptr<EntryPatch> Apply(uint32_t entry, uint32_t replacement, CodeBlock& code);
+  // `original`, when given, receives original() before the entry is changed, since a
+  // call may reach the replacement as soon as it is.
+  static std::unique_ptr<EntryPatch> Apply(uint32_t entry, uint32_t replacement, CodeBlock& code,
+                                           uint32_t* original = nullptr);
   // Puts the original bytes back.
   ~EntryPatch();
   EntryPatch(const EntryPatch&) = delete;

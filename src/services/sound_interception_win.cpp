@@ -56,18 +56,18 @@ struct SoundInterception::Hooks {
   static MMRESULT VEREV_HOOK WaveOutWrite(SoundInterception* self, HWAVEOUT device, LPWAVEHDR header,
                                           UINT size) noexcept {
     if (self->muted() && header) SilenceRegion(header->lpData, header->dwBufferLength);
-    return AsFunction<WaveOutWriteFn>(self->waveOutWrite_->original())(device, header, size);
+    return AsFunction<WaveOutWriteFn>(self->waveOutWriteOriginal_)(device, header, size);
   }
 
   static MMRESULT VEREV_HOOK MidiStreamOut(SoundInterception* self, HMIDISTRM stream, LPMIDIHDR header,
                                            UINT size) noexcept {
     if (self->muted() && header) SilenceRegion(header->lpData, header->dwBufferLength);
-    return AsFunction<MidiStreamOutFn>(self->midiStreamOut_->original())(stream, header, size);
+    return AsFunction<MidiStreamOutFn>(self->midiStreamOutOriginal_)(stream, header, size);
   }
 
   static HRESULT VEREV_HOOK DirectSoundCreate(SoundInterception* self, LPCGUID device, LPDIRECTSOUND* out,
                                               LPUNKNOWN outer) noexcept {
-    const auto original = AsFunction<DirectSoundCreateFn>(self->directSoundCreate_->original());
+    const auto original = AsFunction<DirectSoundCreateFn>(self->directSoundCreateOriginal_);
     // Without an out pointer the call fails anyway; it must not create an object nobody owns.
     if (!out) return original(device, out, outer);
     IDirectSound* created = nullptr;
@@ -106,9 +106,12 @@ SoundInterception::SoundInterception(const SoundTargets& targets) {
   createSoundBufferThunk_ = Thunk(reinterpret_cast<const void*>(&Hooks::CreateSoundBuffer));
   unlockThunk_ = Thunk(reinterpret_cast<const void*>(&Hooks::Unlock));
   if (!createSoundBufferThunk_ || !unlockThunk_) return;
-  waveOutWrite_ = Patch(targets.waveOutWrite, reinterpret_cast<const void*>(&Hooks::WaveOutWrite));
-  midiStreamOut_ = Patch(targets.midiStreamOut, reinterpret_cast<const void*>(&Hooks::MidiStreamOut));
-  directSoundCreate_ = Patch(targets.directSoundCreate, reinterpret_cast<const void*>(&Hooks::DirectSoundCreate));
+  waveOutWrite_ =
+      Patch(targets.waveOutWrite, reinterpret_cast<const void*>(&Hooks::WaveOutWrite), waveOutWriteOriginal_);
+  midiStreamOut_ =
+      Patch(targets.midiStreamOut, reinterpret_cast<const void*>(&Hooks::MidiStreamOut), midiStreamOutOriginal_);
+  directSoundCreate_ = Patch(targets.directSoundCreate, reinterpret_cast<const void*>(&Hooks::DirectSoundCreate),
+                             directSoundCreateOriginal_);
 }
 
 SoundInterception::~SoundInterception() {
@@ -130,10 +133,11 @@ uint32_t SoundInterception::Thunk(const void* hook) {
   return code_.Append(ContextThunk(at, AddressOf(this), AddressOf(hook)));
 }
 
-std::unique_ptr<EntryPatch> SoundInterception::Patch(uint32_t entry, const void* hook) {
+std::unique_ptr<EntryPatch> SoundInterception::Patch(uint32_t entry, const void* hook, uint32_t& original) {
   if (!entry) return nullptr;
   const uint32_t thunk = Thunk(hook);
-  return thunk ? EntryPatch::Apply(entry, thunk, code_) : nullptr;
+  if (!thunk) return nullptr;
+  return EntryPatch::Apply(entry, thunk, code_, &original);
 }
 
 void SoundInterception::PatchSlot(void* object, size_t slot, uint32_t replacement, bool callSucceeded) {

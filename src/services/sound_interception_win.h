@@ -64,7 +64,8 @@ class SoundInterception {
 
   // Builds a thunk that calls `hook` (thiscall) with this object as context.
   uint32_t Thunk(const void* hook);
-  std::unique_ptr<EntryPatch> Patch(uint32_t entry, const void* hook);
+  // Patches `entry`; `original` receives where the function as it was is called.
+  std::unique_ptr<EntryPatch> Patch(uint32_t entry, const void* hook, uint32_t& original);
   // Replaces slot `slot` of `object`'s method table with `replacement` unless done.
   void PatchSlot(void* object, size_t slot, uint32_t replacement, bool callSucceeded);
   // The original method behind a patched slot of `object`'s method table.
@@ -76,6 +77,11 @@ class SoundInterception {
   SlotOriginals slotOriginals_;
   uint32_t createSoundBufferThunk_ = 0;
   uint32_t unlockThunk_ = 0;
+  // The originals as the hooks call them: kept apart from the patches, which
+  // removal destroys while a hook may still be on its way to its original.
+  uint32_t waveOutWriteOriginal_ = 0;
+  uint32_t midiStreamOutOriginal_ = 0;
+  uint32_t directSoundCreateOriginal_ = 0;
   std::unique_ptr<EntryPatch> waveOutWrite_;
   std::unique_ptr<EntryPatch> midiStreamOut_;
   std::unique_ptr<EntryPatch> directSoundCreate_;
