@@ -685,7 +685,7 @@ TEST(HallInstalled, TheInstalledCopyStartsItselfAsTheFirstGameTab) {
 // The login page is a "loadgame" command, so the hall's first game process logs in
 // at once and becomes a tab; the frame's test seam says what the process applied.
 
-HWND FrameOfProcess(HWND hall, DWORD pid) {
+[[maybe_unused]] HWND FrameOfProcess(HWND hall, DWORD pid) {
   for (HWND child = GetWindow(hall, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     if (driver::WindowProcessId(child) == pid) return child;
   return nullptr;
