@@ -20,6 +20,7 @@
 #include "net/update_win.h"
 #include "fw/process_win.h"
 #include "services/cache_win.h"
+#include "services/sound_mute_win.h"
 #include "skin/gdiplus_win.h"
 #include "skin/skin_message_box_win.h"
 
@@ -100,6 +101,9 @@ void App::RunOneShotRole() {
 }
 
 void App::RunGameRole() {
+  // Lives until the process ends: an audio interception it installs is removed
+  // only after the browser and everything it loaded are gone.
+  services::ProcessMute processMute;
   const fw::OleScope ole;
   if (!ole.ok()) {
     game::ShowPrompt(nullptr, L"初始化OLE库失败", kProductCaption, 0);
@@ -124,7 +128,7 @@ void App::RunGameRole() {
     session.gamePageUrl = login.gamePageUrl;
   }
   // The window (and the browser control in it) ends before OLE does.
-  game::GameWindow window(std::move(session));
+  game::GameWindow window(std::move(session), processMute);
   if (!window.Open(kProductCaption)) return;
   const HWND frame = window.frame().hwnd();
   SetWindowTextW(frame, kProductCaption);

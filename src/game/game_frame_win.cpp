@@ -3,6 +3,10 @@
 #include "base/wide_win.h"
 #include "protocol/hall_messages.h"
 #include "protocol/hotkey_win.h"
+#include "services/favourite_dialog_win.h"
+#ifdef VEREV_TEST_HOOKS
+#include "game/game_test_seam.h"
+#endif
 
 namespace verev::game {
 namespace {
@@ -117,9 +121,7 @@ bool GameFrame::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       result = 0;
       return true;
     case protocol::WM_GAME_MUTE:
-      // Muting the process itself comes with the sound service; the state is kept
-      // so that only changes will be applied.
-      mute_.Admit(wp);
+      OnGameMute(wp);
       result = 0;
       return true;
     case protocol::WM_GAME_RELOADKEYS:
@@ -130,9 +132,45 @@ bool GameFrame::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       SetTimer(hwnd(), kRaiseHallTimer, kRaiseHallMs, nullptr);
       return false;
     default:
+#ifdef VEREV_TEST_HOOKS
+      if (OnTestSeam(msg, wp, lp, result)) return true;
+#endif
       return FrameWindow::OnMessage(msg, wp, lp, result);
   }
 }
+
+void GameFrame::OnGameMute(WPARAM state) {
+  // The hall repeats its state every 400 ms: only a change reaches the system.
+  if (mute_.Admit(state)) processMute_.SetProcessMute(state != 0);
+}
+
+void GameFrame::OpenFavouriteDialog() {
+  services::FavouriteDialog dialog(session_.pageTitle, session_.lastPageUrl, session_.hall);
+  dialog.DoModal();
+}
+
+#ifdef VEREV_TEST_HOOKS
+bool GameFrame::OnTestSeam(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
+  if (msg == test_seam::kWmAppliedMute) {
+    const std::optional<bool> applied = processMute_.applied();
+    result = static_cast<LRESULT>(
+        test_seam::EncodeAppliedMute(applied.has_value(), applied.value_or(false), processMute_.appliedCount()));
+    return true;
+  }
+  if (msg == WM_COPYDATA) {
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+    if (!data || data->dwData != test_seam::kCopyDataPageLoaded || !view_) return false;
+    std::wstring text(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
+    while (!text.empty() && text.back() == L'\0') text.pop_back();
+    const size_t split = text.find(L'\n');
+    view_->OnTitleChange(text.substr(0, split));
+    view_->OnNavigateComplete2(nullptr, split == std::wstring::npos ? std::wstring() : text.substr(split + 1));
+    result = TRUE;
+    return true;
+  }
+  return false;
+}
+#endif
 
 bool GameFrame::PreTranslateMessage(MSG& msg) {
   const KeyMessage key{msg.message, static_cast<uintptr_t>(msg.wParam), static_cast<intptr_t>(msg.lParam),
@@ -142,8 +180,7 @@ bool GameFrame::PreTranslateMessage(MSG& msg) {
       PostMessageW(session_.hall, msg.message, msg.wParam, msg.lParam);
       return true;
     case KeyRoute::kFavourite:
-      // The favourite dialog is not part of the program yet; the key is kept from
-      // the browser control, which would offer its own favourites instead.
+      OpenFavouriteDialog();
       return true;
     case KeyRoute::kRefresh:
       if (view_) view_->RefreshPage();

@@ -11,12 +11,15 @@
 #include "game/game_frame.h"
 #include "game/game_page_view_win.h"
 #include "services/sound_mute.h"
+#include "services/sound_mute_win.h"
 
 namespace verev::game {
 
 class GameFrame : public fw::FrameWindow {
  public:
-  explicit GameFrame(GameSession& session) : session_(session) {}
+  // `processMute` applies the hall's mute state to this process and outlives the frame.
+  GameFrame(GameSession& session, services::ProcessMute& processMute)
+      : session_(session), processMute_(processMute) {}
   ~GameFrame() override;
 
   // Creates the frame hidden, with its view; false when either fails.
@@ -37,10 +40,16 @@ class GameFrame : public fw::FrameWindow {
   bool OnCreate();
   void OnTimer(UINT_PTR id);
   void ReloadHotkeys();
+  void OnGameMute(WPARAM state);
+  void OpenFavouriteDialog();
+#ifdef VEREV_TEST_HOOKS
+  bool OnTestSeam(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+#endif
 
   GameSession& session_;
   FrameHotkeys keys_;
   services::MuteGate mute_;
+  services::ProcessMute& processMute_;
   std::unique_ptr<GamePageView> view_;
 };
 

@@ -12,7 +12,8 @@ namespace verev::game {
 
 class GameWindow {
  public:
-  explicit GameWindow(GameSession session) : session_(std::move(session)), frame_(session_) {}
+  GameWindow(GameSession session, services::ProcessMute& processMute)
+      : session_(std::move(session)), frame_(session_, processMute) {}
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
   ~GameWindow();

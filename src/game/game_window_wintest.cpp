@@ -57,12 +57,13 @@ class GameWindowTest : public ::testing::Test {
     session.gamePageUrl = gamePageUrl;
     session.webGamePageUrl = kWebGamePage;
     session.parvexHome = L"http://127.0.0.1:1/";
-    window_ = std::make_unique<GameWindow>(std::move(session));
+    window_ = std::make_unique<GameWindow>(std::move(session), processMute_);
     EXPECT_TRUE(window_->Open(L"Vintro - Caldrevan"));
     return window_->frame();
   }
 
   fw::OleScope ole_;
+  services::ProcessMute processMute_;
   HWND hall_ = nullptr;
   std::unique_ptr<GameWindow> window_;
 };
@@ -134,6 +135,13 @@ TEST_F(GameWindowTest, TitleIsRememberedAndGamePagesLoseBorderAndScrollBars) {
   info.dwFlags = DOCHOSTUIFLAG_DIALOG;
   hallPage.view()->GetHostInfo(&info);
   EXPECT_EQ(info.dwFlags, static_cast<DWORD>(DOCHOSTUIFLAG_DIALOG)) << "the hall page keeps the defaults";
+}
+
+TEST_F(GameWindowTest, MuteMessagesApplyTheFirstStateAndThenOnlyChanges) {
+  GameFrame& frame = Open();
+  for (WPARAM state : {0, 0, 1, 1, 7, 0}) SendMessageW(frame.hwnd(), protocol::WM_GAME_MUTE, state, 0);
+  EXPECT_EQ(processMute_.appliedCount(), 3u) << "sound on (first), muted, sound on";
+  EXPECT_EQ(processMute_.applied(), std::optional<bool>(false));
 }
 
 TEST_F(GameWindowTest, EnterGameCommandsAreCancelledOtherAddressesProceed) {

@@ -63,6 +63,35 @@ ShortcutBytes FavouriteShortcutBytes(u16view address, const AnsiConverter& toAns
   return result;
 }
 
+const char16_t* FavouriteRefusalMessage(FavouriteRefusal refusal) {
+  switch (refusal) {
+    case FavouriteRefusal::kNone: return u"";
+    case FavouriteRefusal::kNoName: return u"请输入收藏名称。";
+    case FavouriteRefusal::kNameTooLong:
+    case FavouriteRefusal::kPathTooLong: return u"收藏名称太长，请换一个短一些的名称。";
+    case FavouriteRefusal::kNameForbiddenCharacter:
+      return u"收藏名称不能包含下列字符：\\ / : * ? \" < > |";
+    case FavouriteRefusal::kNameReservedDevice: return u"这个名称由系统保留，请换一个收藏名称。";
+    case FavouriteRefusal::kNoFolder: return u"找不到本地收藏夹，无法收藏。";
+    case FavouriteRefusal::kNoAddress: return u"游戏页面还没有打开，无法收藏。";
+    case FavouriteRefusal::kAddressControlCharacter:
+    case FavouriteRefusal::kAddressNotInCodePage: return u"游戏页面的地址无法保存到收藏中。";
+    case FavouriteRefusal::kAddressTooLong: return u"游戏页面的地址太长，无法保存到收藏中。";
+  }
+  return u"";
+}
+
+bool RefusalLetsThePlayerRetry(FavouriteRefusal refusal) {
+  switch (refusal) {
+    case FavouriteRefusal::kNoName:
+    case FavouriteRefusal::kNameTooLong:
+    case FavouriteRefusal::kPathTooLong:
+    case FavouriteRefusal::kNameForbiddenCharacter:
+    case FavouriteRefusal::kNameReservedDevice: return true;
+    default: return false;
+  }
+}
+
 FavouriteRefusal CheckFavouriteName(u16view name) {
   if (name.find_first_not_of(u". ") == u16view::npos) return FavouriteRefusal::kNoName;
   if (name.size() > kFavouriteNameUnits - 1) return FavouriteRefusal::kNameTooLong;

@@ -46,6 +46,13 @@ enum class FavouriteRefusal {
   kAddressTooLong,             // the text does not fit its UTF-16 or ANSI buffer
 };
 
+// What the dialog tells the player for a refusal, and whether the dialog stays
+// open for another name (a refusal of the name) or ends (nothing the player types
+// can change it).
+const char16_t* FavouriteRefusalMessage(FavouriteRefusal refusal);
+bool RefusalLetsThePlayerRetry(FavouriteRefusal refusal);
+inline constexpr char16_t kFavouriteWriteFailedMessage[] = u"无法保存收藏文件，请检查收藏夹是否可以写入。";
+
 // The address's exact form in the system ANSI code page, or nothing.
 using AnsiConverter = std::function<std::optional<std::string>(u16view address)>;
 

@@ -168,5 +168,28 @@ TEST(FavouriteFile, PathIsFolderNameAndExtensionAndNeverCut) {
   EXPECT_TRUE(noPage.path.empty());
 }
 
+TEST(FavouriteDialogRules, EveryRefusalIsExplainedAndOnlyNameProblemsLetThePlayerRetry) {
+  struct Case {
+    FavouriteRefusal refusal;
+    bool retry;
+  };
+  const Case cases[] = {
+      {FavouriteRefusal::kNoName, true},
+      {FavouriteRefusal::kNameTooLong, true},
+      {FavouriteRefusal::kNameForbiddenCharacter, true},
+      {FavouriteRefusal::kNameReservedDevice, true},
+      {FavouriteRefusal::kPathTooLong, true},
+      {FavouriteRefusal::kNoFolder, false},
+      {FavouriteRefusal::kNoAddress, false},
+      {FavouriteRefusal::kAddressControlCharacter, false},
+      {FavouriteRefusal::kAddressNotInCodePage, false},
+      {FavouriteRefusal::kAddressTooLong, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(u16view(FavouriteRefusalMessage(c.refusal)).empty()) << static_cast<int>(c.refusal);
+    EXPECT_EQ(RefusalLetsThePlayerRetry(c.refusal), c.retry) << static_cast<int>(c.refusal);
+  }
+}
+
 }  // namespace
 }  // namespace verev::services

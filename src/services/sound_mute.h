@@ -69,6 +69,13 @@ class SlotOriginals {
   // original (a later record may have read the replacement). False when full.
   bool Remember(uintptr_t slot, uintptr_t original);
   std::optional<uintptr_t> Original(uintptr_t slot) const;
+  // Calls visit(slot, original) for every complete entry.
+  template <typename Visit>
+  void ForEach(Visit&& visit) const {
+    const size_t count = reserved_.load(std::memory_order_acquire);
+    for (size_t i = 0; i < count && i < kCapacity; ++i)
+      if (entries_[i].ready.load(std::memory_order_acquire)) visit(entries_[i].slot, entries_[i].original);
+  }
 
  private:
   struct Entry {

@@ -14,13 +14,16 @@
 #include <shlobj.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "game/game_test_seam.h"
 #include "windriver.h"
 
 namespace verev::driver {
@@ -358,6 +361,153 @@ TEST_F(GameProcessTest, PlainF5RefreshesWhenItIsNoHotkey) {
   ASSERT_TRUE(WaitUntil([&] { return pages.Gets("/webgame.htm") == 1; }, kEventMs));
   ASSERT_TRUE(Post(Innermost(frame), WM_KEYDOWN, VK_F5, 0x003F0001));
   EXPECT_TRUE(WaitUntil([&] { return pages.Gets("/webgame.htm") == 2; }, kEventMs));
+}
+
+// ---- Ctrl+D: the favourite dialog ----------------------------------------------------
+// Wine's browser control completes no navigation and changes no title, so the page
+// title and address are handed to the frame through its test seam, which feeds them
+// to the page view as the control would.
+
+class FavouriteTest : public GameProcessTest {
+ protected:
+  static constexpr int kNameEdit = 1018;
+  static constexpr wchar_t kDialogTitle[] = L"添加收藏";
+
+  void SetUp() override {
+#ifndef VEREV_TEST_HOOKS
+    GTEST_SKIP() << "needs a build with VEREV_TEST_HOOKS";
+#endif
+    GameProcessTest::SetUp();
+    wchar_t path[MAX_PATH] = {};
+    ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_FAVORITES, nullptr, SHGFP_TYPE_CURRENT, path), S_OK);
+    favorites_ = path;
+    SHCreateDirectoryExW(nullptr, favorites_.c_str(), nullptr);
+    title_ = L"Caldrevan 第一服 " + std::to_wstring(GetCurrentProcessId());
+  }
+
+  std::wstring Favourite(const std::wstring& name) {
+    const std::wstring path = favorites_ + L"\\" + name + L".url";
+    cleanup_.push_back(path);
+    return path;
+  }
+
+  // The frame of a hall page whose page has "loaded" with this title and address.
+  HWND FrameWithPage(const std::wstring& address) {
+    pages_ = std::make_unique<PageListener>();
+    SetStatHost(pages_->Base());
+    const HWND frame = StartAndWaitForFrame();
+    if (frame) LoadPage(frame, address);
+    return frame;
+  }
+  void LoadPage(HWND frame, const std::wstring& address) {
+    const std::optional<LRESULT> taken =
+        SendCopyData(frame, {.tag = game::test_seam::kCopyDataPageLoaded, .text = title_ + L"\n" + address});
+    EXPECT_EQ(taken, std::optional<LRESULT>(TRUE));
+  }
+
+  // Ctrl+D as the page's window receives it; the dialog it opens.
+  HWND PressCtrlD(HWND frame) {
+    EXPECT_TRUE(Post(Innermost(frame), WM_CHAR, 4, 0x00200001));
+    return WaitForTopWindow({.title = kDialogTitle, .processId = process_->Id(), .visibleOnly = true}, kEventMs);
+  }
+  static void Save(HWND dialog) {
+    ASSERT_TRUE(ClickById(dialog, IDOK));
+  }
+
+  static std::string Bytes(const std::wstring& path) {
+    std::string bytes;
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "(missing)";
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+  }
+  static std::string Expected(const std::string& address) {
+    return "[DEFAULT]\r\nBASEURL=" + address +
+           "\r\n[{000214A0-0000-0000-C000-000000000046}]\r\n=19,2\r\n[InternetShortcut]\r\nURL=" + address +
+           "\r\nIDList=\r\n";
+  }
+
+  std::unique_ptr<PageListener> pages_;
+  std::wstring favorites_;
+  std::wstring title_;
+};
+
+TEST_F(FavouriteTest, CtrlDProposesThePageTitleAndSaveWritesTheShortcutThenReplacesIt) {
+  const HWND frame = FrameWithPage(L"http://127.0.0.1:9/games/ef/play.htm?server=12");
+  ASSERT_NE(frame, nullptr);
+  HWND dialog = PressCtrlD(frame);
+  ASSERT_NE(dialog, nullptr) << "Ctrl+D opened no favourite dialog";
+  EXPECT_EQ(WindowText(ChildById(dialog, kNameEdit)), title_);
+  if (const char* holdFor = std::getenv("VEREV_FAVOURITE_HOLD_MS"))  // time for a screenshot
+    WaitUntil([] { return false; }, static_cast<DWORD>(std::atoi(holdFor)));
+  Save(dialog);
+  ASSERT_TRUE(WaitForWindowGone(dialog, kEventMs));
+  const std::wstring file = Favourite(title_);
+  EXPECT_EQ(Bytes(file), Expected("http://127.0.0.1:9/games/ef/play.htm?server=12"));
+
+  // Another page saved under the same name replaces the file.
+  LoadPage(frame, L"http://127.0.0.1:9/games/ef/play.htm?server=31");
+  dialog = PressCtrlD(frame);
+  ASSERT_NE(dialog, nullptr);
+  Save(dialog);
+  ASSERT_TRUE(WaitForWindowGone(dialog, kEventMs));
+  EXPECT_EQ(Bytes(file), Expected("http://127.0.0.1:9/games/ef/play.htm?server=31"));
+}
+
+TEST_F(FavouriteTest, CancelWritesNothing) {
+  const HWND frame = FrameWithPage(L"http://127.0.0.1:9/games/ef/play.htm");
+  ASSERT_NE(frame, nullptr);
+  const HWND dialog = PressCtrlD(frame);
+  ASSERT_NE(dialog, nullptr);
+  const std::wstring file = Favourite(title_);
+  DeleteFileW(file.c_str());
+  ASSERT_TRUE(ClickById(dialog, IDCANCEL));
+  ASSERT_TRUE(WaitForWindowGone(dialog, kEventMs));
+  WaitUntil([] { return false; }, 300);
+  EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(FavouriteTest, RefusedNamesWriteNothingAndSaySoWhileTheDialogStaysOpen) {
+  const HWND frame = FrameWithPage(L"http://127.0.0.1:9/games/ef/play.htm");
+  ASSERT_NE(frame, nullptr);
+  const HWND dialog = PressCtrlD(frame);
+  ASSERT_NE(dialog, nullptr);
+  const std::wstring tag = std::to_wstring(GetCurrentProcessId());
+  struct Case {
+    std::wstring name;
+    std::wstring written;  // where a careless save would have put it
+    std::wstring says;
+  };
+  const Case cases[] = {
+      {L"..\\climb" + tag, favorites_ + L"\\..\\climb" + tag + L".url", L"不能包含"},
+      {L"sub\\x" + tag, favorites_ + L"\\sub\\x" + tag + L".url", L"不能包含"},
+      {L"a" + tag + L":b", favorites_ + L"\\a" + tag, L"不能包含"},  // a file "a…" with a stream "b.url"
+      {L"  ", favorites_ + L"\\  .url", L"请输入收藏名称"},
+  };
+  for (const Case& c : cases) {
+    cleanup_.push_back(c.written);
+    ASSERT_TRUE(Send(ChildById(dialog, kNameEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.name.c_str())));
+    Save(dialog);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          for (HWND h : FindTopWindows({.title = L"Vintro - Caldrevan", .processId = process_->Id(), .visibleOnly = true}))
+            box = h;
+          return box != nullptr;
+        },
+        kEventMs))
+        << "no message for " << std::string(c.name.begin(), c.name.end());
+    EXPECT_NE(WindowText(ChildById(box, 0xFFFF)).find(c.says), std::wstring::npos)
+        << std::string(c.name.begin(), c.name.end());
+    ASSERT_TRUE(ClickById(box, 5000));
+    ASSERT_TRUE(WaitForWindowGone(box, kEventMs));
+    EXPECT_TRUE(IsWindow(dialog)) << "the player may type another name";
+    EXPECT_EQ(GetFileAttributesW(c.written.c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+  ASSERT_TRUE(ClickById(dialog, IDCANCEL));
 }
 
 class EnterGameTest : public GameProcessTest {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_test_seam.h"
 #include "test_install.h"
 #include "windriver.h"
 
@@ -678,6 +679,59 @@ TEST(HallInstalled, TheInstalledCopyStartsItselfAsTheFirstGameTab) {
   ASSERT_TRUE(driver::Post(hall, WM_SYSCOMMAND, SC_CLOSE, 0));
   EXPECT_TRUE(verev->WaitForExit(kEventMs));
   EXPECT_EQ(WaitForSingleObject(game.Get(), kEventMs), WAIT_OBJECT_0);
+}
+
+// ---- the sound key applied by a real game process --------------------------------------
+// The login page is a "loadgame" command, so the hall's first game process logs in
+// at once and becomes a tab; the frame's test seam says what the process applied.
+
+[[maybe_unused]] HWND FrameOfProcess(HWND hall, DWORD pid) {
+  for (HWND child = GetWindow(hall, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (driver::WindowProcessId(child) == pid) return child;
+  return nullptr;
+}
+
+TEST(HallRealGame, TheSoundKeyReachesTheGameProcessWhichAppliesOnlyChanges) {
+#ifndef VEREV_TEST_HOOKS
+  GTEST_SKIP() << "needs a build with VEREV_TEST_HOOKS";
+#else
+  TestInstall install({.platform = {{L"LoginPage",
+                                     L"app://loadgame|1%E6%9C%8D-sound-player|http://127.0.0.1:9/games/ef/play.htm"}}});
+  ASSERT_TRUE(install.ok());
+  auto verev = Process::Start(install.exe(), L"/EfVintroD");
+  ASSERT_TRUE(verev);
+  const HWND hall = verev->WaitForWindow({.className = L"#32770", .processId = verev->Id()}, kStartMs);
+  ASSERT_TRUE(hall);
+  std::vector<DWORD> games;
+  ASSERT_TRUE(WaitUntil([&] { return !(games = ChildProcesses(verev->Id())).empty(); }, kStartMs));
+  driver::Handle game(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, games[0]));
+  HWND frame = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (frame = FrameOfProcess(hall, games[0])) != nullptr; }, kStartMs))
+      << "the game process logged in but no frame joined the hall";
+
+  struct Applied {
+    unsigned state;  // 0 nothing, 1 sound on, 2 muted
+    unsigned count;
+  };
+  const auto applied = [&] {
+    const LRESULT answer = driver::Send(frame, game::test_seam::kWmAppliedMute, 0, 0).value_or(0);
+    return Applied{static_cast<unsigned>(answer & 0xFFFF), static_cast<unsigned>((answer >> 16) & 0xFFFF)};
+  };
+  const auto reaches = [&](unsigned state, unsigned count) {
+    return WaitUntil([&] { const Applied a = applied(); return a.state == state && a.count == count; }, kEventMs);
+  };
+  // The hall repeats "sound on" every 400 ms; the process applies the first one only.
+  ASSERT_TRUE(reaches(1, 1)) << "state " << applied().state << ", count " << applied().count;
+  ASSERT_TRUE(driver::SendKey(kSoundKey));
+  EXPECT_TRUE(reaches(2, 2)) << "state " << applied().state << ", count " << applied().count;
+  ASSERT_TRUE(driver::SendKey(kSoundKey));
+  EXPECT_TRUE(reaches(1, 3)) << "state " << applied().state << ", count " << applied().count;
+  WaitUntil([] { return false; }, 1200);  // three more repeats of the same state
+  EXPECT_EQ(applied().count, 3u);
+
+  verev->Terminate();
+  TerminateProcess(game.Get(), 0);
+#endif
 }
 
 // ---- figures and a picture -----------------------------------------------------------
