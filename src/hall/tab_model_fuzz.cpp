@@ -25,8 +25,9 @@ namespace {
 const u16 kRecords[] = {u"1\u670D-x-acct", u"1\u670D-x-bob", u"2\u670D-x-acct", u""};
 
 // A WM_COPYDATA block as another process may send it: any length, any bytes,
-// copied to a buffer of exactly that size so a read past it is caught.
-u16 ReceivedRecord(fuzz::Input& in) {
+// copied to a buffer of exactly that size so a read past it is caught. An
+// empty block comes without data, and the hall refuses it.
+std::optional<u16> ReceivedRecord(fuzz::Input& in) {
   const uint8_t kind = in.Byte();
   if (kind < 0xC0) {
     const std::vector<uint8_t> block = protocol::AccountRecordBytes(kRecords[kind % 4]);
@@ -34,10 +35,11 @@ u16 ReceivedRecord(fuzz::Input& in) {
   }
   const std::string_view raw = in.Bytes(kind - 0xC0);
   const std::vector<uint8_t> block(raw.begin(), raw.end());
-  const std::optional<u16> record = protocol::DecodeAccountRecord(block.data(), block.size());
-  VEREV_FUZZ_CHECK(record.has_value());
-  VEREV_FUZZ_CHECK(record->size() <= block.size() / 2 && record->find(u'\0') == u16::npos);
-  return *record;
+  const std::optional<u16> record =
+      protocol::DecodeAccountRecord(block.empty() ? nullptr : block.data(), block.size());
+  VEREV_FUZZ_CHECK(record.has_value() == !block.empty());
+  if (record) VEREV_FUZZ_CHECK(record->size() <= block.size() / 2 && record->find(u'\0') == u16::npos);
+  return record;
 }
 
 struct World {
@@ -87,7 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           sender = 100 + in.Byte() % 4;
           w.live.insert(sender);
         }
-        const u16 record = ReceivedRecord(in);
+        const std::optional<u16> received = ReceivedRecord(in);
+        if (!received) break;
+        const u16& record = *received;
         const bool held = [&] {
           for (const Tab& t : w.model.Tabs())
             if (t.record == record) return true;

@@ -14,6 +14,7 @@ using namespace verev::net;
 namespace {
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 void CheckFields(const Notice& n) {
   VEREV_FUZZ_CHECK(n.id.size() <= kNoticeIdLimit && n.lastDay.size() <= kNoticeLastDayLimit);
@@ -28,7 +29,9 @@ void CheckCut(u16view body, size_t units) {
   VEREV_FUZZ_CHECK(cut.ends_with(u"..."));
   const u16view kept = u16view(cut).substr(0, cut.size() - 3);
   VEREV_FUZZ_CHECK(kept.size() <= units && body.starts_with(kept));
-  if (kept.size() < body.size() && !kept.empty()) VEREV_FUZZ_CHECK(!IsHighSurrogate(kept.back()));
+  // A pair is never split (a lone half may stay as the text had it).
+  if (kept.size() < body.size() && !kept.empty())
+    VEREV_FUZZ_CHECK(!(IsHighSurrogate(kept.back()) && IsLowSurrogate(body[kept.size()])));
 }
 
 }  // namespace
