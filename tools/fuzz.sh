@@ -5,6 +5,7 @@
 #   bash tools/fuzz.sh                     every target for 10 million executions
 #   bash tools/fuzz.sh --runs N [NAME...]  N executions each, only the named targets
 #   bash tools/fuzz.sh --seconds S         S seconds each (the test command uses 3)
+#   (--runs and --seconds together: whichever comes first)
 #
 # The seeds are only read; what the fuzzer learns goes to build/fuzz/corpus/<name>.
 # A finding stops its target and is saved as build/fuzz/findings/<name>-crash-*
@@ -17,15 +18,16 @@ cd "$ROOT"
 BUILD="${VEREV_BUILD_DIR:-$ROOT/build}/fuzz"
 JOBS="${VEREV_JOBS:-2}"
 
-limit=(-runs=10000000)
+limit=()
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --runs) limit=(-runs="$2"); shift 2 ;;
-    --seconds) limit=(-max_total_time="$2"); shift 2 ;;
+    --runs) limit+=(-runs="$2"); shift 2 ;;
+    --seconds) limit+=(-max_total_time="$2"); shift 2 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
+[ ${#limit[@]} -eq 0 ] && limit=(-runs=10000000)
 if [ ${#targets[@]} -eq 0 ]; then
   for d in tests/fuzz/*/; do targets+=("$(basename "$d")"); done
 fi
@@ -43,8 +45,10 @@ for t in "${targets[@]}"; do
   fi
   corpus="$BUILD/corpus/$t"; log="$BUILD/fuzz_$t.log"
   mkdir -p "$corpus"
-  # Texts are read two units to the byte at most; 1 KiB holds every field limit.
-  "$exe" "${limit[@]}" -max_len=1024 -print_final_stats=1 -artifact_prefix="$BUILD/findings/$t-" \
+  # Texts take a byte a unit at most; 1 KiB passes every field limit. The tab
+  # model's events take one to three bytes: 256 bytes make a long story.
+  maxlen=1024; [ "$t" = tab_model ] && maxlen=256
+  "$exe" "${limit[@]}" -max_len=$maxlen -print_final_stats=1 -artifact_prefix="$BUILD/findings/$t-" \
     "$corpus" "tests/fuzz/$t" >"$log" 2>&1
   rc=$?
   runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' | tail -n 1)
