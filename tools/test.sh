@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds verev and runs every test: native unit tests (ctest), the artwork
-# check, then the Win32 test runners and end-to-end tests under Wine.
+# Builds verev and runs every test: native unit tests (ctest), a short run of
+# every fuzz target, the artwork check, then the Win32 test runners and
+# end-to-end tests under Wine.
 # Ends with one line "N passed, M failed" over all of them.
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -26,6 +27,18 @@ for t in "$BUILD"/native/test_*; do
   count "${p:-0}" "${f:-0}"
 done
 [ $ctest_rc -ne 0 ] && count 0 1
+
+# Each fuzz target counts as one test: it passes when a short run from its
+# seeds finds nothing. tools/fuzz.sh runs them long.
+echo "== fuzz targets, ${VEREV_FUZZ_SECONDS:-3} s each from their seed corpora (tools/fuzz.sh)"
+fuzz_out=$(bash tools/fuzz.sh --seconds "${VEREV_FUZZ_SECONDS:-3}" 2>&1)
+echo "$fuzz_out" | grep -v -E '^[0-9]+ passed, [0-9]+ failed$'
+fuzz_summary=$(echo "$fuzz_out" | grep -E '^[0-9]+ passed, [0-9]+ failed$' | tail -n 1)
+if [ -n "$fuzz_summary" ]; then
+  count "$(echo "$fuzz_summary" | cut -d' ' -f1)" "$(echo "$fuzz_summary" | cut -d' ' -f3)"
+else
+  echo "the fuzz run printed no summary"; count 0 1
+fi
 
 echo "== skin artwork"
 if /usr/bin/python3 -m unittest tools/art/test_make_skins.py >"$BUILD/art-test.log" 2>&1; then

@@ -29,6 +29,7 @@ enum class SysCloseAction {
 SysCloseAction DecideSysClose(std::intptr_t lParam, size_t tabs);
 
 enum class NewLoginAction { kNone, kStartTab, kTooManyTabs, kNewHall };
+// `tabs` counts the game processes still on their way to a tab too.
 NewLoginAction DecideNewLogin(std::uintptr_t wParam, size_t tabs);
 
 // Ctrl+D (WM_CHAR 4 with scan code 0x20 and no flags) and F5 key-downs go to the

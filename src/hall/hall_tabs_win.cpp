@@ -65,6 +65,14 @@ BOOL HallTabs::OnCopyData(WPARAM senderWindow, const COPYDATASTRUCT* data) {
 }
 
 void HallTabs::AddFrame(HWND frame, HWND hallPage) {
+  if (model_.Count() >= static_cast<size_t>(protocol::kMaxTabs)) {
+    // A frame beyond the last tab (processes started faster than frames came)
+    // has no place: it goes, hidden first so it never shows on the desktop.
+    // Its process stays watched, so its record is let go when it ends.
+    ::ShowWindow(frame, SW_HIDE);
+    CloseFrame(frame);
+    return;
+  }
   ShowTabWindow(nullptr, hallPage);
   if (IsShown(hallPage)) ::ShowWindow(hallPage, SW_HIDE);
   const ProcessId owner = ProcessOfWindow(frame);

@@ -157,6 +157,23 @@ TEST_F(HallTabsTest, ClosingATabClosesItsGameAndShowsTheNext) {
   EXPECT_TRUE(SendRecord(c, u"a"));
 }
 
+// Games started faster than their frames came: the fourth frame has no tab.
+TEST_F(HallTabsTest, AFrameBeyondTheLastTabIsClosedAndNeverShown) {
+  std::vector<HWND> games;
+  for (int i = 0; i < 4; ++i) {
+    games.push_back(StartGame());
+    ASSERT_TRUE(games.back());
+    ASSERT_TRUE(SendRecord(games.back(), u"rec" + std::u16string(1, char16_t(u'0' + i))));
+  }
+  for (HWND g : games) tabs_->AddFrame(g, nullptr);
+  ASSERT_EQ(tabs_->model().Count(), 3u);
+  EXPECT_EQ(tabs_->model().Selected(), 2u);
+  EXPECT_FALSE(::IsWindowVisible(games[3]));
+  EXPECT_TRUE(ProcessEnds(started_[3], 5000));  // it got SC_CLOSE and closed
+  // Its process was still watched, so its account is given back.
+  EXPECT_TRUE(PollUntil([](const TabModel& m) { return !m.HasPending(); }));
+}
+
 TEST_F(HallTabsTest, EndingAllGamesEndsTabsAndGamesStillAtTheirLogin) {
   HWND a = StartGame();
   HWND b = StartGame();

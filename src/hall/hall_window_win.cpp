@@ -210,7 +210,7 @@ void HallWindow::OnFrameReady(HWND frame, LPARAM kind) {
 }
 
 void HallWindow::OnNewLogin(WPARAM wp) {
-  switch (DecideNewLogin(wp, tabs_ ? tabs_->model().Count() : 0)) {
+  switch (DecideNewLogin(wp, tabs_ ? tabs_->model().TabsAndStarting() : 0)) {
     case NewLoginAction::kStartTab: tabs_->StartTabProcess(); break;
     case NewLoginAction::kTooManyTabs:
       skin::SkinMessageBox(nullptr, reinterpret_cast<const wchar_t*>(kTabLimitText), Caption(), MB_OK);

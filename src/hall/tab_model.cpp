@@ -9,7 +9,7 @@ void TabModel::ProcessStarted(ProcessId process) {
   // A reused id means the earlier process is gone; its leftovers must not
   // pass to the new one.
   std::erase_if(pending_, [&](const Pending& p) { return p.process == process; });
-  pending_.push_back({process, std::nullopt});
+  pending_.push_back({process, std::nullopt, true});
 }
 
 bool TabModel::IsHeld(u16view record) const {
@@ -32,7 +32,14 @@ bool TabModel::RegisterRecord(ProcessId sender, u16view record) {
     }
   }
   pending_.push_back({sender, u16(record)});
+  if (sender == kUnknownProcess) BoundAnonymousRecords();
   return true;
+}
+
+void TabModel::BoundAnonymousRecords() {
+  const auto anonymous = [](const Pending& p) { return p.process == kUnknownProcess; };
+  while (std::count_if(pending_.begin(), pending_.end(), anonymous) > protocol::kMaxTabs)
+    pending_.erase(std::find_if(pending_.begin(), pending_.end(), anonymous));
 }
 
 std::optional<u16> TabModel::TakeRecordOf(ProcessId owner) {
@@ -55,7 +62,8 @@ std::optional<u16> TabModel::TakeAnonymousRecord() {
   return record;
 }
 
-size_t TabModel::AddTab(WindowId frame, ProcessId owner) {
+std::optional<size_t> TabModel::AddTab(WindowId frame, ProcessId owner) {
+  if (tabs_.size() >= static_cast<size_t>(protocol::kMaxTabs)) return std::nullopt;
   std::optional<u16> record = TakeRecordOf(owner);
   if (!record) record = TakeAnonymousRecord();
   tabs_.push_back({frame, owner, record.value_or(u16())});
@@ -65,7 +73,15 @@ size_t TabModel::AddTab(WindowId frame, ProcessId owner) {
 
 bool TabModel::ProcessGone(ProcessId process) {
   if (process == kUnknownProcess) return false;
-  return std::erase_if(pending_, [&](const Pending& p) { return p.process == process; }) > 0;
+  bool released = std::erase_if(pending_, [&](const Pending& p) { return p.process == process; }) > 0;
+  if (PendingProcesses().empty())
+    released = std::erase_if(pending_, [](const Pending& p) { return p.process == kUnknownProcess; }) > 0 || released;
+  return released;
+}
+
+size_t TabModel::TabsAndStarting() const {
+  return tabs_.size() +
+         static_cast<size_t>(std::count_if(pending_.begin(), pending_.end(), [](const Pending& p) { return p.started; }));
 }
 
 Tab TabModel::RemoveTab(size_t i) {

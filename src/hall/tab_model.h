@@ -13,7 +13,11 @@
 //
 // A sender that does not name itself (process id 0) is still served the old
 // way: its record waits in arrival order and goes to the next frame whose own
-// process registered nothing.
+// process registered nothing. Nothing ties such a record to a process that
+// could end, so it is bounded instead: at most kMaxTabs wait (a new one pushes
+// out the oldest), they never keep the hall from being idle, and they are let
+// go when the last process on its way to a tab ends, since no frame is then
+// coming that could take them.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "protocol/hall_messages.h"
 
 namespace verev::hall {
 
@@ -46,12 +51,14 @@ class TabModel {
   bool RegisterRecord(ProcessId sender, u16view record);
 
   // A game frame announced itself; it becomes the last tab and the selected
-  // one. Returns its index.
-  size_t AddTab(WindowId frame, ProcessId owner);
+  // one. Returns its index, or nothing (and nothing changes) when kMaxTabs
+  // tabs are already there.
+  std::optional<size_t> AddTab(WindowId frame, ProcessId owner);
 
   // The Win32 side saw process `process` end. A process that never became a
-  // tab releases its record. Tabs are left alone: a tab whose game ended stays
-  // until the player closes it. Returns true when something was released.
+  // tab releases its record (and, when it was the last one on its way, the
+  // anonymous records go too). Tabs are left alone: a tab whose game ended
+  // stays until the player closes it. Returns true when something was released.
   bool ProcessGone(ProcessId process);
 
   // Removes tab i (which must exist). The selection moves to the tab now at i,
@@ -79,18 +86,25 @@ class TabModel {
   std::vector<ProcessId> PendingProcesses() const;
   bool HasPending() const { return !pending_.empty(); }
 
-  // No tab and no game process on its way: nothing is left for the hall to show.
-  bool Idle() const { return tabs_.empty() && pending_.empty(); }
+  // The tabs plus the processes started for new tabs that are still on their
+  // way: what a further tab has to fit beside.
+  size_t TabsAndStarting() const;
+
+  // No tab and no named process on its way: nothing is left for the hall to
+  // show. Anonymous records do not count; no process of theirs can be seen to end.
+  bool Idle() const { return tabs_.empty() && PendingProcesses().empty(); }
 
  private:
   struct Pending {
     ProcessId process = kUnknownProcess;
     std::optional<u16> record;
+    bool started = false;  // by ProcessStarted, for a new tab
   };
 
   bool IsHeld(u16view record) const;
   std::optional<u16> TakeRecordOf(ProcessId owner);
   std::optional<u16> TakeAnonymousRecord();
+  void BoundAnonymousRecords();
 
   std::vector<Tab> tabs_;
   std::vector<Pending> pending_;

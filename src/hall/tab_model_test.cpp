@@ -166,7 +166,7 @@ TEST(TabModel, ClosingATabShiftsBothListsAndSelectsByTheRule) {
       {2, 0, 0, {101}, 0},
       {2, 1, 1, {100}, 0},
       {1, 0, 0, {}, 0},
-      {4, 3, 3, {100, 101, 102}, 2},
+      {3, 2, 2, {100, 101}, 1},  // closing the selected last tab selects the new last
   };
   for (const auto& c : cases) {
     TabModel m;
@@ -231,6 +231,69 @@ TEST(TabModel, IdleOnlyWhenNoTabAndNoProcessOnItsWay) {
   EXPECT_FALSE(m.ProcessGone(7));  // a tab's process: nothing to release
   EXPECT_FALSE(m.Idle());
   EXPECT_FALSE(m.ProcessGone(kUnknownProcess));
+}
+
+// A record whose sender names no window of a live process is tied to nothing
+// that can be seen to end. Found by fuzzing: the hall's only game died at its
+// login after registering that way, and the hall stayed for ever as an
+// invisible window with its account blocked.
+TEST(TabModel, AnonymousRecordsDoNotOutliveTheProcessesOnTheirWay) {
+  const u16 a = u"1服-x-acct";
+  struct Case {
+    const char* name;
+    std::vector<Event> events;
+    bool idle;
+    bool stillHeld;  // is `a` refused to a new process?
+  };
+  const Case cases[] = {
+      {"the only process on its way ends", {Start(100), Record(0, a), Gone(100)}, true, false},
+      {"another process is still on its way", {Start(10), Start(20), Record(0, a), Gone(10)}, false, true},
+      {"the last of them ends", {Start(10), Start(20), Record(0, a), Gone(10), Gone(20)}, true, false},
+      {"a foreign named sender is still alive", {Start(10), Record(30, u"9服-y-z"), Record(0, a), Gone(10)},
+       false, true},
+      {"no process was ever named", {Record(0, a)}, true, true},
+  };
+  for (const auto& c : cases) {
+    TabModel m;
+    Play(m, {c.name, c.events, {}, {}, 0, {}});
+    EXPECT_EQ(m.Idle(), c.idle) << c.name;
+    m.ProcessStarted(500);
+    EXPECT_EQ(m.RegisterRecord(500, a), !c.stillHeld) << c.name;
+  }
+}
+
+TEST(TabModel, AtMostMaxTabsAnonymousRecordsWaitTheOldestGoesFirst) {
+  TabModel m;
+  m.ProcessStarted(1);  // keeps the anonymous records from being let go
+  const u16 records[] = {u"r0", u"r1", u"r2", u"r3"};
+  for (const u16& r : records) ASSERT_TRUE(m.RegisterRecord(kUnknownProcess, r));
+  m.ProcessStarted(2);
+  EXPECT_TRUE(m.RegisterRecord(2, u"r0"));   // pushed out by r3
+  m.ProcessStarted(3);
+  EXPECT_FALSE(m.RegisterRecord(3, u"r1"));  // still waiting
+  // The ones left still go to frames in arrival order.
+  m.AddTab(100, 0);
+  EXPECT_EQ(m.Caption(0), u"r1");
+}
+
+// Processes started faster than their frames came could make a fourth tab.
+TEST(TabModel, NeverHoldsMoreThanMaxTabsTabs) {
+  TabModel m;
+  for (ProcessId p = 1; p <= 4; ++p) {
+    m.ProcessStarted(p);
+    ASSERT_TRUE(m.RegisterRecord(p, u"rec" + FromAscii(std::to_string(p))));
+  }
+  EXPECT_EQ(m.TabsAndStarting(), 4u);
+  m.RegisterRecord(9, u"foreign");  // a sender the hall did not start takes no place
+  EXPECT_EQ(m.TabsAndStarting(), 4u);
+  for (ProcessId p = 1; p <= 3; ++p) EXPECT_EQ(m.AddTab(100 + p, p), std::optional<size_t>(p - 1));
+  m.Select(1);
+  EXPECT_EQ(m.AddTab(104, 4), std::nullopt);
+  EXPECT_EQ(FramesOf(m), (std::vector<WindowId>{101, 102, 103}));
+  EXPECT_EQ(m.Selected(), 1u);
+  EXPECT_EQ(m.TabsAndStarting(), 4u);  // process 4 keeps its record until it ends
+  EXPECT_TRUE(m.ProcessGone(4));
+  EXPECT_EQ(m.TabsAndStarting(), 3u);
 }
 
 }  // namespace

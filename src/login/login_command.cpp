@@ -32,6 +32,20 @@ u16 ShortenMiddle(u16view middle) {
   return u16(middle.substr(bracket + 1, kMiddleKeep));
 }
 
+// The text between "app://loadgame|" and the next '|', and everything after
+// that '|'; both empty without it.
+struct LoadGameFields {
+  u16view account;
+  u16view gamePage;
+};
+
+LoadGameFields FieldsOf(u16view url) {
+  if (url.size() <= kFieldStart) return {};
+  const size_t bar = url.find(u'|', kFieldStart);
+  if (bar == u16view::npos) return {};
+  return {url.substr(kFieldStart, bar - kFieldStart), url.substr(bar + 1)};
+}
+
 }  // namespace
 
 LoginNavigation ClassifyLoginNavigation(u16view url, u16view qqEntryUrl) {
@@ -40,7 +54,12 @@ LoginNavigation ClassifyLoginNavigation(u16view url, u16view qqEntryUrl) {
     return LoginNavigation::kProceed;
   }
   const u16view word = url.size() > kWordStart ? url.substr(kWordStart, kWordLength) : u16view();
-  if (word == u"loadgame") return LoginNavigation::kLoadGame;
+  if (word == u"loadgame") {
+    // The record travels as NUL-terminated text: the hall would read it shorter
+    // than it was built, so its refusal and its comparison would disagree.
+    if (FieldsOf(url).account.find(u'\0') != u16view::npos) return LoginNavigation::kIgnoredCommand;
+    return LoginNavigation::kLoadGame;
+  }
   if (word == u"exitgame") return LoginNavigation::kExitGame;
   if (word == u"minimize") return LoginNavigation::kMinimize;
   return LoginNavigation::kIgnoredCommand;
@@ -70,16 +89,8 @@ u16 DecodeAccountField(u16view field) {
 }
 
 LoadGameCommand CutLoadGame(u16view url) {
-  u16view field;
-  u16view gamePage;
-  if (url.size() > kFieldStart) {
-    const size_t bar = url.find(u'|', kFieldStart);
-    if (bar != u16view::npos) {
-      field = url.substr(kFieldStart, bar - kFieldStart);
-      gamePage = url.substr(bar + 1);
-    }
-  }
-  const u16 a = DecodeAccountField(field);
+  const LoadGameFields fields = FieldsOf(url);
+  const u16 a = DecodeAccountField(fields.account);
 
   const size_t mark = a.find(kServerMark);
   const long s = mark == u16::npos ? -1 : static_cast<long>(mark);
@@ -95,7 +106,7 @@ LoadGameCommand CutLoadGame(u16view url) {
   const u16 middle = (d < 0 || d < m) ? u16() : a.substr(static_cast<size_t>(m), static_cast<size_t>(d - m));
   cmd.middle = ShortenMiddle(middle);
   cmd.account = d < 0 ? a : a.substr(static_cast<size_t>(d) + 1);
-  cmd.gamePageUrl = u16(gamePage);
+  cmd.gamePageUrl = u16(fields.gamePage);
   return cmd;
 }
 

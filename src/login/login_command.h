@@ -17,7 +17,8 @@ enum class LoginNavigation {
   kLoadGame,
   kExitGame,
   kMinimize,
-  kIgnoredCommand, // "app:" with an unknown word: cancelled, nothing done
+  kIgnoredCommand, // "app:" with an unknown word, or a "loadgame" whose account
+                   // field holds a NUL: cancelled, nothing done
   kOpenQqLogin,    // contains the QQ entry address
 };
 

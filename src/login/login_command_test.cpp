@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace verev {
 namespace {
 
@@ -26,6 +28,27 @@ TEST(ClassifyLoginNavigation, ReadsTheCommandWordAtFixedPositions) {
       {u"http://cb.test/QQ.aspx?from=dlq", LoginNavigation::kProceed},
   };
   for (const auto& c : cases) EXPECT_EQ(ClassifyLoginNavigation(c.url, kQq), c.want) << ToUtf8(c.url);
+}
+
+// The record is NUL-terminated on its way to the hall: a literal NUL in the
+// account field would make the hall hold a shorter record than the one the
+// login compares and names in its refusal.
+TEST(ClassifyLoginNavigation, CancelsALoadGameWhoseAccountFieldHoldsANul) {
+  using namespace std::string_literals;
+  struct Case { u16 url; LoginNavigation want; };
+  const Case cases[] = {
+      {u"app://loadgame|\0|"s, LoginNavigation::kIgnoredCommand},
+      {u"app://loadgame|3服-x-a\0b|http://g.test/"s, LoginNavigation::kIgnoredCommand},
+      {u"app://loadgame|3服-x-ab|http://g.test/\0"s, LoginNavigation::kLoadGame},  // not part of the record
+      {u"app://loadgame|3服-x-a%00b|http://g.test/"s, LoginNavigation::kLoadGame},  // kept undecoded
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(ClassifyLoginNavigation(c.url, kQq), c.want) << ToUtf8(c.url);
+    if (c.want != LoginNavigation::kLoadGame) continue;
+    const u16 record = CutLoadGame(c.url).Record();
+    const auto bytes = protocol::AccountRecordBytes(record);
+    EXPECT_EQ(protocol::DecodeAccountRecord(bytes.data(), bytes.size()), record) << ToUtf8(c.url);
+  }
 }
 
 TEST(CutLoadGame, CutsTheAccountFieldIntoTheRecord) {

@@ -63,6 +63,8 @@ std::optional<u16view> PlainHostOf(u16view url) {
   if (colon != u16view::npos) {
     const u16view port = authority.substr(colon + 1);
     if (port.empty() || !std::all_of(port.begin(), port.end(), IsDigit)) return std::nullopt;
+    // A port the connection would refuse to cut: nothing is reached, nothing trusted.
+    if (ParseLeadingInt(port) > 0xFFFF) return std::nullopt;
   }
   if (host.size() > kMaxHostUnits || !IsPlainHostName(host)) return std::nullopt;
   return host;

@@ -83,6 +83,9 @@ TEST(HttpLogic, TrustedUrlComparesTheHostItConnectsTo) {
       {u"HTTP://dl.vintro.test/x.exe", true},
       {u"http://DL.VINTRO.Test/x.exe", true},        // DNS names ignore letter case
       {u"http://dl.vintro.test:8080/x.exe", true},   // a port
+      {u"http://dl.vintro.test:65535/x.exe", true},
+      {u"http://dl.vintro.test:65536/x.exe", false},  // no port: SplitUrl refuses the address
+      {u"http://dl.vintro.test:99999999999/x.exe", false},
       {u"http://dl.vintro.test./x.exe", true},       // the absolute form of the same name
       {u"http://127.0.0.1:18173/dl/x.exe", true},
       {u"http://other.host/x.exe", false},

@@ -55,7 +55,13 @@ std::optional<int> CompareDatePart(u16view& a, u16view& b) {
   return std::nullopt;
 }
 
-u16 FirstLine(u16view text) { return u16(text.substr(0, text.find_first_of(u"\r\n"))); }
+// The first line that is not empty: a notice that starts with a line break must
+// still leave something the repeat filter can find, or its dismissal is lost.
+u16 FirstLine(u16view text) {
+  const size_t start = std::min(text.size(), text.find_first_not_of(u"\r\n"));
+  text.remove_prefix(start);
+  return u16(text.substr(0, text.find_first_of(u"\r\n")));
+}
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 

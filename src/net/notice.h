@@ -88,8 +88,8 @@ struct NoticeDecision {
 // The whole acceptance: the repeat filter, the fields, and the last day against
 // today ("yyyy-mm-dd"). A last day that is not digits-digits-digits (before its
 // first blank) is refused whatever CompareDates says of it. An accepted notice is
-// remembered as PopInfo (its first line only: a line break would start another
-// INI line that the server chose) with PopEnable "1".
+// remembered as PopInfo (its first line that is not empty, and only that: a line
+// break would start another INI line that the server chose) with PopEnable "1".
 NoticeDecision DecideNotice(u16view text, u16view popInfo, u16view popEnable, u16view today);
 
 // The text label's content: the first `units` units of the body, then "..."

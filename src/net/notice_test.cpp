@@ -144,6 +144,16 @@ TEST(NoticeDecision, AcceptedNoticeIsRememberedWithPopEnableOne) {
   EXPECT_FALSE(ShouldShowNotice(text, *d.write.popInfo, u"0"));
 }
 
+// Found by fuzzing: a text that starts with a line break was remembered as an
+// empty PopInfo, which every text "contains" nowhere, so a dismissal never held.
+TEST(NoticeDecision, ADismissalHoldsForATextThatStartsWithALineBreak) {
+  const u16 text = u"\r\n" + NoticeText(kFields, u"2");
+  const NoticeDecision d = DecideNotice(text, u"", u"", kToday);
+  ASSERT_TRUE(d.notice);
+  EXPECT_EQ(d.write.popInfo, NoticeText(kFields, u"2"));
+  EXPECT_FALSE(DecideNotice(text, *d.write.popInfo, u"0", kToday).notice);
+}
+
 TEST(NoticeDecision, ServerTextCannotAddLinesToTheSettingsFile) {
   const u16 text = NoticeText(kFields, u"1\r\nShortKey=0") + u"\nPopEnable=1";
   const NoticeDecision d = DecideNotice(text, u"", u"", kToday);
