@@ -4,7 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(cmake ninja-build g++ googletest libgtest-dev mingw-w64 wine wine64 wine32:i386
-          xvfb xauth x11-utils xdotool imagemagick python3 python3-pil fonts-wqy-microhei fonts-dejavu-core)
+          xvfb xauth x11-utils xdotool imagemagick python3 python3-pil fonts-wqy-microhei fonts-dejavu-core
+          nodejs)  # nodejs runs the login page's script in the platform server's tests
 
 missing=()
 for p in "${PACKAGES[@]}"; do

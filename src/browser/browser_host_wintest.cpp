@@ -153,14 +153,21 @@ TEST_F(BrowserHostTest, CancelInBeforeNavigate2KeepsTheRequestOffTheNetwork) {
     ASSERT_EQ(host.Navigate(url), S_OK);
     ASSERT_EQ(client.Count("before"), 1);
     EXPECT_EQ(client.First("before")->url, url);
+    int markers = 0;
     if (c.wantRequests > 0) {
       EXPECT_TRUE(PumpUntil([&] { return server.requests() > 0; }, 10000)) << "cancel " << c.cancel;
       EXPECT_EQ(server.firstRequestLine(), "GET /page.htm HTTP/1.1");
       PumpUntil([&] { return client.Count("error") > 0; }, 5000);
     } else {
-      PumpFor(1500);
+      // A later navigation to the same server, let through: once it has arrived, a
+      // request for the cancelled page would have arrived before it.
+      client.cancelNavigation = false;
+      ASSERT_EQ(host.Navigate(server.Url(L"/later.htm")), S_OK);
+      EXPECT_TRUE(PumpUntil([&] { return server.requests() > 0; }, 10000)) << "the later page was not requested";
+      EXPECT_EQ(server.firstRequestLine(), "GET /later.htm HTTP/1.1");
+      markers = 1;
     }
-    EXPECT_EQ(server.requests(), c.wantRequests) << "cancel " << c.cancel;
+    EXPECT_EQ(server.requests(), c.wantRequests + markers) << "cancel " << c.cancel;
   }
 }
 

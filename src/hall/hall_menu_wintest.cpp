@@ -56,6 +56,45 @@ std::vector<std::wstring> ShownMenu(Open open, DWORD ms = 3000) {
   return g_shownItems;
 }
 
+// Chooses the item `id` of the popup menu this thread shows as a player would,
+// with the arrow keys and Enter (0: Esc, no choice), from a thread timer inside
+// the menu's own loop. g_chosen tells whether the menu came up with that item.
+UINT g_chooseId = 0;
+bool g_chosen = false;
+
+void CALLBACK ChooseTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+  const HWND popup = ::FindWindowW(L"#32768", nullptr);
+  if (!popup || !::IsWindowVisible(popup)) return;
+  const auto menu = reinterpret_cast<HMENU>(::SendMessageW(popup, MN_GETHMENU, 0, 0));
+  if (!menu) return;
+  ::KillTimer(nullptr, timer);
+  int downs = 0;
+  bool found = false;
+  for (int i = 0; i < ::GetMenuItemCount(menu) && !found && g_chooseId != 0; ++i) {
+    if (::GetMenuState(menu, UINT(i), MF_BYPOSITION) & MF_SEPARATOR) continue;
+    ++downs;
+    found = ::GetMenuItemID(menu, i) == g_chooseId;
+  }
+  if (found) {
+    for (int i = 0; i < downs; ++i) ::PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0x01500001);
+    ::PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+  } else {
+    ::PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  }
+  g_chosen = found || g_chooseId == 0;
+}
+
+// Runs `open`, which shows a menu modally, and chooses `id` from it.
+template <typename Open>
+bool ChooseFromMenu(Open open, UINT id) {
+  g_chooseId = id;
+  g_chosen = false;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, ChooseTimer);
+  open();
+  ::KillTimer(nullptr, timer);
+  return g_chosen;
+}
+
 std::vector<std::wstring> ExpectedItems(const std::wstring& last) {
   const protocol::HotkeySetting boss = protocol::LoadBossKey();
   return {L"刷新 (F5)", L"隐藏/恢复(" + AsWide(protocol::FormatHotkey(boss.vk, boss.modifiers)) + L")",
@@ -93,6 +132,21 @@ class HallMenuTest : public ::testing::Test {
     ASSERT_TRUE(Visible());
   }
   bool Visible() const { return ::IsWindowVisible(dlg_.hwnd()) != FALSE; }
+  bool ChooseFromSystemMenu(UINT id) {
+    return ChooseFromMenu([&] { Click(IDC_HALL_MENU); }, id);
+  }
+  // A right click on the tray icon posts the request for the menu; only that
+  // message is handled here, so that what the command posts stays queued.
+  bool ChooseFromTrayMenu(UINT id) {
+    return ChooseFromMenu(
+        [&] {
+          ::SendMessageW(dlg_.hwnd(), protocol::WM_HALL_TRAYNOTIFY, 1, WM_RBUTTONUP);
+          MSG request;
+          if (::PeekMessageW(&request, dlg_.hwnd(), protocol::WM_HALL_TRAYMENU, protocol::WM_HALL_TRAYMENU, PM_REMOVE))
+            ::DispatchMessageW(&request);
+        },
+        id);
+  }
   void Click(int id) {
     ::SendMessageW(dlg_.hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(dlg_.hwnd(), id)));
@@ -160,21 +214,24 @@ TEST_F(HallMenuTest, MenuCommandsRefreshHideAndQuit) {
   MSG m;
   while (::PeekMessageW(&m, dlg_.hwnd(), WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
   }
-  dlg_.RunMenuCommand(MenuKind::kSystem, 1);
+  ASSERT_TRUE(ChooseFromSystemMenu(1));
   ASSERT_TRUE(::PeekMessageW(&m, dlg_.hwnd(), WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
   EXPECT_EQ(m.wParam, WPARAM(VK_F5));
   EXPECT_EQ(m.lParam, protocol::kSyntheticMarker);
 
-  dlg_.RunMenuCommand(MenuKind::kTray, 2);
+  ASSERT_TRUE(ChooseFromTrayMenu(2));
   EXPECT_FALSE(Visible());
-  dlg_.RunMenuCommand(MenuKind::kSystem, 2);
+  ASSERT_TRUE(ChooseFromSystemMenu(2));
   EXPECT_TRUE(Visible());
 
-  // "退出" belongs to the tray menu; the version line and no choice do nothing.
-  for (int id : {6, -1, 0}) dlg_.RunMenuCommand(MenuKind::kSystem, id);
+  // "退出" belongs to the tray menu; the version line and no choice do nothing,
+  // nor does the answer of a menu that could not be shown.
+  ASSERT_TRUE(ChooseFromSystemMenu(6));
+  ASSERT_TRUE(ChooseFromSystemMenu(0));
+  dlg_.RunMenuCommand(MenuKind::kSystem, -1);
   EXPECT_FALSE(::PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
   EXPECT_TRUE(Visible());
-  dlg_.RunMenuCommand(MenuKind::kTray, 6);
+  ASSERT_TRUE(ChooseFromTrayMenu(6));
   EXPECT_TRUE(::PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));  // no question asked
 }
 

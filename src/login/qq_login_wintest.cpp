@@ -60,15 +60,18 @@ TEST_F(QqLoginTest, HiddenPageDoesNotLoadTheAuthorisationPage) {
   const int before = listener_.requests();
   ShowWindow(page_, SW_HIDE);
   PumpUntil([&] { return listener_.requests() > before; }, 1000);  // hiding navigates to the start again
-  const int afterHide = listener_.requests();
   qq_.page().Navigate(authorize_ + L"?client_id=1");
-  PumpUntil([] { return false; }, 600);
-  EXPECT_EQ(listener_.requests(), afterHide) << "a hidden page reached the authorisation page";
+  // A later navigation the hidden page may make: once it has arrived, the
+  // authorisation page would have been asked for before it.
+  qq_.page().Navigate(listener_.Url(L"/later.htm"));
+  ASSERT_TRUE(PumpUntil([&] { return listener_.Requested("/later.htm") == 1; }, 5000)) << "the later page never came";
+  EXPECT_EQ(listener_.Requested("/oauth2.0/authorize"), 0) << "a hidden page reached the authorisation page";
+  const int afterHidden = listener_.requests();
   ShowWindow(page_, SW_SHOW);
-  PumpUntil([&] { return listener_.requests() > afterHide; }, 3000);
-  const int shown = listener_.requests();
+  PumpUntil([&] { return listener_.requests() > afterHidden; }, 3000);
   qq_.page().Navigate(authorize_ + L"?client_id=1");
-  EXPECT_TRUE(PumpUntil([&] { return listener_.requests() > shown; }, 3000)) << "a visible page loads it";
+  EXPECT_TRUE(PumpUntil([&] { return listener_.Requested("/oauth2.0/authorize") == 1; }, 3000))
+      << "a visible page loads it";
 }
 
 TEST_F(QqLoginTest, CallbackWithoutTheCookieIsAnOrdinaryPage) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,14 +82,29 @@ std::wstring CookiesOf(const wchar_t* url) {
 // Deleting the cache folder leaves Wine's URL cache unusable for the rest of the
 // process that did it, so each test that touches the cache runs in a fresh process of
 // this runner: the disabled test `InOwnProcess.<name>`.
+// The child's report tells how many tests it ran: a filter that matches nothing
+// would end with status 0 too.
 void RunInOwnProcess(const wchar_t* name) {
   wchar_t exe[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  auto child = driver::Process::Start(
-      exe, std::wstring(L"--gtest_also_run_disabled_tests --gtest_filter=DISABLED_InOwnProcess.") + name);
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring report = std::wstring(temp) + L"verev_own_process_" + std::to_wstring(GetCurrentProcessId()) +
+                              L"_" + name + L".xml";
+  DeleteFileW(report.c_str());
+  auto child = driver::Process::Start(exe, std::wstring(L"--gtest_also_run_disabled_tests --gtest_output=xml:\"") +
+                                               report + L"\" --gtest_filter=DISABLED_InOwnProcess." + name);
   ASSERT_TRUE(child.has_value());
   ASSERT_TRUE(child->WaitForExit(60000)) << "the test process did not end";
   EXPECT_EQ(child->ExitCode().value_or(99), 0u) << "see the output of InOwnProcess above";
+  std::string xml;
+  {
+    std::ifstream in(report.c_str(), std::ios::binary);
+    xml.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  DeleteFileW(report.c_str());
+  EXPECT_NE(xml.find("<testsuites tests=\"1\" failures=\"0\" "), std::string::npos)
+      << "the child did not run exactly one passing test: " << xml.substr(0, 300);
 }
 
 TEST(DISABLED_InOwnProcess, RemoveLoaderCacheEntries) {
@@ -119,12 +135,15 @@ TEST(DISABLED_InOwnProcess, ClearUrlCache) {
   ASSERT_TRUE(InternetSetCookieW(L"http://127.0.0.1:9/", nullptr, L"ef_login_key=k1; expires=Sat, 01-Jan-2039 00:00:00 GMT"));
   ASSERT_TRUE(InternetSetCookieW(L"http://vintro.test/", nullptr, L"sid=s2; expires=Sat, 01-Jan-2039 00:00:00 GMT"));
 
-  const bool folderGone = ClearUrlCache();
+  const std::wstring folder = ShellFolder(CSIDL_INTERNET_CACHE);
+  ASSERT_TRUE(Exists(folder));
+
+  EXPECT_TRUE(ClearUrlCache());
 
   for (const auto& url : entries) EXPECT_FALSE(InCache(url));
   EXPECT_NE(CookiesOf(L"http://127.0.0.1:9/").find(L"ef_login_key=k1"), std::wstring::npos);
   EXPECT_NE(CookiesOf(L"http://vintro.test/").find(L"sid=s2"), std::wstring::npos);
-  EXPECT_EQ(folderGone, !Exists(ShellFolder(CSIDL_INTERNET_CACHE)));
+  EXPECT_FALSE(Exists(folder)) << "the cache folder is still there";
 }
 
 TEST(DISABLED_InOwnProcess, CacheWorksAgain) {
