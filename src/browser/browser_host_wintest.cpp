@@ -134,8 +134,17 @@ TEST_F(BrowserHostTest, CommandAddressReachesBeforeNavigate2SynchronouslyWithThe
     // No message was pumped: the event must already have come.
     ASSERT_EQ(client.Count("before"), 1) << Narrow(url);
     EXPECT_EQ(client.First("before")->url, url);
-    PumpFor(300);
-    EXPECT_EQ(client.events.size(), 1u) << "after a cancelled navigation came: " << client.events.back().kind;
+    // A later address that fails, let through: once its error has come, an event
+    // of the cancelled navigation would have come before it.
+    LocalListener closed(/*listen=*/false);
+    const std::wstring later = closed.Url(L"/later");
+    client.cancelNavigation = false;
+    ASSERT_EQ(host.Navigate(later), S_OK);
+    client.cancelNavigation = true;
+    ASSERT_TRUE(PumpUntil([&] { return client.Count("error") > 0; }, 15000)) << "no NavigateError for the later address";
+    std::vector<std::string> kinds;
+    for (const auto& e : client.events) kinds.push_back(e.kind + (e.url == later ? " later" : ""));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"before", "before later", "error later"})) << Narrow(url);
   }
 }
 
@@ -181,9 +190,13 @@ TEST_F(BrowserHostTest, RefusedAddressRaisesNavigateErrorWhichTheClientCancels) 
   EXPECT_EQ(error->url, url);
   EXPECT_NE(error->status, 0);
   EXPECT_EQ(client.Count("before"), 1);
-  // After the cancelled error the control stays put: nothing else arrives.
-  PumpFor(500);
-  EXPECT_EQ(client.Count("error"), 1);
+  // After the cancelled error the control stays put: nothing else arrives before
+  // the error of a later address.
+  const std::wstring later = closed.Url(L"/later");
+  ASSERT_EQ(host.Navigate(later), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return client.Count("error") > 1; }, 15000)) << "no NavigateError for the later address";
+  EXPECT_EQ(client.events.back().url, later);
+  EXPECT_EQ(client.Count("error"), 2);
   EXPECT_EQ(client.Count("complete"), 0);
 }
 

@@ -153,7 +153,6 @@ class HallMenuTest : public ::testing::Test {
   }
   // Pumps this thread's messages (the hook runs among them) until `done`.
   static bool Within(const std::function<bool()>& done, DWORD ms = 3000) { return driver::WaitUntil(done, ms); }
-  static void Settle() { driver::WaitUntil([] { return false; }, 300); }
 
   HallWindow dlg_{BesideThisProgram(L"echo_window.exe")};
   DWORD gamePid_ = 0;
@@ -266,7 +265,7 @@ TEST_F(HallMenuTest, ClearingTheCacheTellsThePlayerAtOnce) {
   g_hallOfTest = dlg_.hwnd();
   g_boxTexts.clear();
   const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, ReadBoxTimer);
-  dlg_.RunMenuCommand(MenuKind::kTray, 3);  // returns once the box has gone
+  EXPECT_TRUE(ChooseFromTrayMenu(3));  // returns once the box has gone
   ::KillTimer(nullptr, timer);
   EXPECT_NE(g_boxTexts.find(L"缓存清除完毕！"), std::wstring::npos) << g_boxTexts;
   EXPECT_TRUE(Visible());
@@ -289,7 +288,7 @@ TEST_F(HallMenuTest, HidingTheHallCancelsTheOpenSettingsDialog) {
   g_sawOpenDialog = false;
   const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, HideTimer);
   const DWORD start = ::GetTickCount();
-  dlg_.RunMenuCommand(MenuKind::kSystem, 5);  // returns once the dialog has ended
+  EXPECT_TRUE(ChooseFromSystemMenu(5));  // returns once the dialog has ended
   ::KillTimer(nullptr, timer);
   EXPECT_LT(::GetTickCount() - start, 5000u);
   EXPECT_TRUE(g_sawOpenDialog);
@@ -299,7 +298,7 @@ TEST_F(HallMenuTest, HidingTheHallCancelsTheOpenSettingsDialog) {
 
 // SendInput reaches the low-level hook, which runs on this thread while it pumps:
 // the input is sent from another thread, since the system waits for the hook's
-// thread to handle each event.
+// thread to handle each event. So once the sender is done, the hook has acted.
 // An F10 (or Alt) that reaches the hall after its hook has let it through puts
 // the hall into keyboard menu mode, a loop of its own that would hold this thread;
 // a thread timer ends it, as the player's next key would.
@@ -325,8 +324,7 @@ TEST_F(HallMenuTest, TheBossKeyHidesAndRestoresOnceThereIsATab) {
   ASSERT_GT(boss.vk, 0);
   const driver::KeyChord chord{WORD(boss.vk), boss.modifiers};
   ::ShowWindow(dlg_.hwnd(), SW_SHOW);
-  ASSERT_TRUE(SendKeyFromOtherThread(chord));
-  Settle();
+  ASSERT_TRUE(SendKeyFromOtherThread(chord));  // returns once the hook has handled it
   EXPECT_TRUE(Visible()) << "the boss key acted before the first tab";
   AddTab();
   ASSERT_TRUE(SendKeyFromOtherThread(chord));
@@ -339,8 +337,7 @@ TEST_F(HallMenuTest, TheSoundKeyTogglesTheMuteState) {
   const protocol::HotkeySetting sound = protocol::LoadSoundKey();
   ASSERT_GT(sound.vk, 0);
   const driver::KeyChord chord{WORD(sound.vk), sound.modifiers};
-  ASSERT_TRUE(SendKeyFromOtherThread(chord));
-  Settle();
+  ASSERT_TRUE(SendKeyFromOtherThread(chord));  // returns once the hook has handled it
   EXPECT_FALSE(dlg_.muted_) << "the sound key acted before the first tab";
   AddTab();
   ASSERT_TRUE(SendKeyFromOtherThread(chord));
@@ -350,7 +347,6 @@ TEST_F(HallMenuTest, TheSoundKeyTogglesTheMuteState) {
   // The key alone, without its modifiers, is another combination.
   if (sound.modifiers != 0) {
     ASSERT_TRUE(SendKeyFromOtherThread({WORD(sound.vk), 0}));
-    Settle();
     EXPECT_FALSE(dlg_.muted_);
   }
 }

@@ -332,10 +332,17 @@ TEST_F(HallE2e, ClosingTheMiddleOfThreeTabsShiftsTheTabsAndShowsTheFormerThird) 
   EXPECT_TRUE(WaitUntil([&] { return a.Visible() && !c.Visible(); }, kEventMs));
   ASSERT_TRUE(driver::MouseClickAt(hall_, TabBody(1)));
   EXPECT_TRUE(WaitUntil([&] { return c.Visible() && !a.Visible(); }, kEventMs));
-  // There is no tab 2 any more: a click there selects nothing.
+  // There is no tab 2 any more: a click there selects nothing. A later click, on
+  // tab 1's close box, asks a question; clicks are handled in order, so once it
+  // is up the first click has been handled.
   ASSERT_TRUE(driver::MouseClickAt(hall_, TabBody(2)));
-  driver::WaitUntil([] { return false; }, 300);
+  ASSERT_TRUE(driver::MouseClickAt(hall_, CloseBox(1)));
+  const HWND later = WaitForQuestion();
+  ASSERT_TRUE(later) << "no question for the later click";
   EXPECT_TRUE(c.Visible());
+  EXPECT_FALSE(a.Visible());
+  EXPECT_TRUE(driver::ClickById(later, kNoButton));
+  EXPECT_TRUE(driver::WaitForWindowGone(later, kEventMs));
   EXPECT_TRUE(HallAnswers());
 }
 
@@ -348,7 +355,10 @@ TEST_F(HallE2e, AnsweringNoKeepsTheTab) {
   ASSERT_TRUE(box);
   EXPECT_TRUE(driver::ClickById(box, kNoButton));
   EXPECT_TRUE(driver::WaitForWindowGone(box, kEventMs));
-  EXPECT_FALSE(a.WaitForExit(500));
+  // A tab's game asked to close ends at once; one that still takes a later
+  // request from the hall was not asked.
+  ASSERT_NO_FATAL_FAILURE(Settle(a));
+  EXPECT_FALSE(a.WaitForExit(0));
   EXPECT_FALSE(b.WaitForExit(0));
 }
 
@@ -370,7 +380,10 @@ TEST_F(HallE2e, AnAbandonedLaterLoginOnlyReleasesItsProcess) {
   EXPECT_EQ(Register(b, L"1服-一区-bob"), 1);
   EXPECT_EQ(Command(b, kAbandon), 1);
   EXPECT_TRUE(b.WaitForExit(kEventMs));
-  EXPECT_EQ(WaitForQuestion(1000), nullptr) << "an abandoned login asked to quit";
+  // The hall has handled what the abandoning process posted before a later request
+  // of ours has reached the tab; a question would be up by then.
+  ASSERT_NO_FATAL_FAILURE(Settle(a));
+  EXPECT_EQ(WaitForQuestion(0), nullptr) << "an abandoned login asked to quit";
   EXPECT_TRUE(verev_->Running());
   EXPECT_TRUE(a.Visible());
   // What the abandoned process held is given back once the hall sees it gone.
