@@ -134,18 +134,18 @@ TEST_F(BrowserHostTest, CommandAddressReachesBeforeNavigate2SynchronouslyWithThe
     // No message was pumped: the event must already have come.
     ASSERT_EQ(client.Count("before"), 1) << Narrow(url);
     EXPECT_EQ(client.First("before")->url, url);
-    // A later address that fails, let through: once its error has come, an event
-    // of the cancelled navigation would have come before it.
-    LocalListener closed(/*listen=*/false);
-    const std::wstring later = closed.Url(L"/later");
-    client.cancelNavigation = false;
-    ASSERT_EQ(host.Navigate(later), S_OK);
-    client.cancelNavigation = true;
-    ASSERT_TRUE(PumpUntil([&] { return client.Count("error") > 0; }, 15000)) << "no NavigateError for the later address";
-    std::vector<std::string> kinds;
-    for (const auto& e : client.events) kinds.push_back(e.kind + (e.url == later ? " later" : ""));
-    EXPECT_EQ(kinds, (std::vector<std::string>{"before", "before later", "error later"})) << Narrow(url);
   }
+  // A later address that fails, let through: once its error has come, an event of
+  // the cancelled navigations would have come before it. (Nothing was pumped
+  // between them, so whatever they caused is still queued.)
+  LocalListener closed(/*listen=*/false);
+  const std::wstring later = closed.Url(L"/later");
+  client.cancelNavigation = false;
+  ASSERT_EQ(host.Navigate(later), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return client.Count("error") > 0; }, 15000)) << "no NavigateError for the later address";
+  std::vector<std::string> kinds;
+  for (const auto& e : client.events) kinds.push_back(e.kind + (e.url == later ? " later" : ""));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"before", "before later", "error later"}));
 }
 
 TEST_F(BrowserHostTest, CancelInBeforeNavigate2KeepsTheRequestOffTheNetwork) {
@@ -160,6 +160,8 @@ TEST_F(BrowserHostTest, CancelInBeforeNavigate2KeepsTheRequestOffTheNetwork) {
     client.cancelNavigation = c.cancel;
     const std::wstring url = server.Url(L"/page.htm");
     ASSERT_EQ(host.Navigate(url), S_OK);
+    // After an earlier navigation of the control the event may come a moment later.
+    ASSERT_TRUE(PumpUntil([&] { return client.Count("before") > 0; }, 5000));
     ASSERT_EQ(client.Count("before"), 1);
     EXPECT_EQ(client.First("before")->url, url);
     int markers = 0;

@@ -62,9 +62,19 @@ std::vector<std::wstring> ShownMenu(Open open, DWORD ms = 3000) {
 UINT g_chooseId = 0;
 bool g_chosen = false;
 
+// The visible popup menu window of this thread, if any (a hidden one may linger).
+BOOL CALLBACK FindShownMenuWindow(HWND h, LPARAM found) {
+  wchar_t cls[16] = {};
+  ::GetClassNameW(h, cls, 16);
+  if (std::wstring(cls) != L"#32768" || !::IsWindowVisible(h)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = h;
+  return FALSE;
+}
+
 void CALLBACK ChooseTimer(HWND, UINT, UINT_PTR timer, DWORD) {
-  const HWND popup = ::FindWindowW(L"#32768", nullptr);
-  if (!popup || !::IsWindowVisible(popup)) return;
+  HWND popup = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindShownMenuWindow, reinterpret_cast<LPARAM>(&popup));
+  if (!popup) return;
   const auto menu = reinterpret_cast<HMENU>(::SendMessageW(popup, MN_GETHMENU, 0, 0));
   if (!menu) return;
   ::KillTimer(nullptr, timer);
@@ -130,6 +140,10 @@ class HallMenuTest : public ::testing::Test {
     ::SendMessageW(dlg_.hwnd(), protocol::WM_HALL_FRAMEREADY, reinterpret_cast<WPARAM>(game_), 0);
     ASSERT_EQ(dlg_.tabs()->model().Count(), 1u);
     ASSERT_TRUE(Visible());
+    // The tab takes the foreground; a menu opened before that has come would be
+    // closed by it.
+    ASSERT_TRUE(driver::WaitUntil([&] { return ::GetForegroundWindow() == game_; }, 3000))
+        << "the new tab did not take the foreground";
   }
   bool Visible() const { return ::IsWindowVisible(dlg_.hwnd()) != FALSE; }
   bool ChooseFromSystemMenu(UINT id) {
@@ -223,11 +237,11 @@ TEST_F(HallMenuTest, MenuCommandsRefreshHideAndQuit) {
   ASSERT_TRUE(ChooseFromSystemMenu(2));
   EXPECT_TRUE(Visible());
 
-  // "退出" belongs to the tray menu; the version line and no choice do nothing,
-  // nor does the answer of a menu that could not be shown.
-  ASSERT_TRUE(ChooseFromSystemMenu(6));
+  // The version line and no choice do nothing; "退出" belongs to the tray menu,
+  // so its id, which the system menu never shows, does nothing there either.
+  ASSERT_TRUE(ChooseFromSystemMenu(static_cast<UINT>(MenuCommand::kVersion)));
   ASSERT_TRUE(ChooseFromSystemMenu(0));
-  dlg_.RunMenuCommand(MenuKind::kSystem, -1);
+  dlg_.RunMenuCommand(MenuKind::kSystem, 6);
   EXPECT_FALSE(::PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
   EXPECT_TRUE(Visible());
   ASSERT_TRUE(ChooseFromTrayMenu(6));

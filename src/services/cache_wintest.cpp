@@ -56,6 +56,25 @@ class ScratchFolder {
 
 // --- URL cache helpers ---------------------------------------------------------
 
+// The names of the files in `folder` and every folder below it.
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry{};
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      for (auto& inner : FilesIn(folder + L"\\" + name)) names.push_back(std::move(inner));
+    } else {
+      names.push_back(name);
+    }
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  return names;
+}
+
 bool AddCacheEntry(const std::wstring& url) {
   wchar_t file[MAX_PATH] = {};
   if (!CreateUrlCacheEntryW(url.c_str(), 0, L"swf", file, 0)) return false;
@@ -136,14 +155,16 @@ TEST(DISABLED_InOwnProcess, ClearUrlCache) {
   ASSERT_TRUE(InternetSetCookieW(L"http://vintro.test/", nullptr, L"sid=s2; expires=Sat, 01-Jan-2039 00:00:00 GMT"));
 
   const std::wstring folder = ShellFolder(CSIDL_INTERNET_CACHE);
-  ASSERT_TRUE(Exists(folder));
+  ASSERT_GT(FilesIn(folder).size(), 1u) << "the entries' files are in the cache folder";
 
-  EXPECT_TRUE(ClearUrlCache());
+  // This process holds the cache's index open, so the folder cannot go with it:
+  // everything else goes, and the answer says the folder stayed.
+  EXPECT_FALSE(ClearUrlCache());
 
   for (const auto& url : entries) EXPECT_FALSE(InCache(url));
   EXPECT_NE(CookiesOf(L"http://127.0.0.1:9/").find(L"ef_login_key=k1"), std::wstring::npos);
   EXPECT_NE(CookiesOf(L"http://vintro.test/").find(L"sid=s2"), std::wstring::npos);
-  EXPECT_FALSE(Exists(folder)) << "the cache folder is still there";
+  EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{L"index.dat"});
 }
 
 TEST(DISABLED_InOwnProcess, CacheWorksAgain) {
