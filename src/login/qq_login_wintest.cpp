@@ -75,17 +75,19 @@ TEST_F(QqLoginTest, HiddenPageDoesNotLoadTheAuthorisationPage) {
 }
 
 TEST_F(QqLoginTest, CallbackWithoutTheCookieIsAnOrdinaryPage) {
-  // Cookies ignore the port: drop a login cookie an earlier test may have left.
-  // The tests set it for the session only; a lasting one can only come from an
-  // older run in the same prefix, which an expired cookie does not always remove
-  // under Wine.
-  InternetSetCookieW(callback_.c_str(), L"ef_login_key", L"x; expires=Thu,01-Jan-1970 00:00:00 GMT");
+  // Cookies ignore the port, and other tests (and older runs in the same prefix,
+  // which an expired cookie does not always clear under Wine) leave a login cookie
+  // for 127.0.0.1: this callback lives on a loopback address of its own.
+  const std::wstring callback = L"http://127.0.0.2:" + std::to_wstring(listener_.port()) +
+                                L"/isLogin/ef/inpage/qqback.aspx";
+  qq_.page().SetAddresses(listener_.Url(L"/qq.aspx?from=dlq"), authorize_, callback);
   wchar_t jar[1024] = {};
   DWORD size = 1024;
-  if (InternetGetCookieW(callback_.c_str(), nullptr, jar, &size) && std::wstring(jar).find(L"ef_login_key=") != std::wstring::npos)
-    GTEST_SKIP() << "a login cookie left by an older run is still in this prefix";
-  ASSERT_TRUE(InternetSetCookieW(callback_.c_str(), L"other", L"1"));
-  qq_.page().OnNavigateComplete2(qq_.page().browser(), callback_ + L"?code=1");
+  ASSERT_FALSE(InternetGetCookieW(callback.c_str(), nullptr, jar, &size) &&
+               std::wstring(jar).find(L"ef_login_key=") != std::wstring::npos)
+      << "a login cookie for 127.0.0.2: " << std::string(jar, jar + wcslen(jar));
+  ASSERT_TRUE(InternetSetCookieW(callback.c_str(), L"other", L"1"));
+  qq_.page().OnNavigateComplete2(qq_.page().browser(), callback + L"?code=1");
   PumpPending();
   EXPECT_TRUE(IsWindowVisible(qq_.hwnd()));
   EXPECT_TRUE(IsWindowVisible(page_));
