@@ -187,14 +187,24 @@ class HallE2e : public ::testing::Test {
     ASSERT_EQ(Command(fake, kPageLoaded), 1);
   }
 
-  // A later marker: the hall posts a reload request to its frames after everything
-  // it has been posted before and after all it has posted to them before. Once the
-  // tab `fake` has logged it, what came earlier has been handled.
+  // A later marker: the hall handles posted messages in order and passes a reload
+  // request on to its frames behind whatever it posted them before. Once the tab
+  // `fake` has logged it, what came earlier has been handled.
   void Settle(const FakeTab& fake) {
     const size_t reloads = Count(fake.Log(), L"reloadkeys");
     ASSERT_TRUE(driver::Post(hall_, kReloadKeys, 0, 0));
     ASSERT_TRUE(WaitUntil([&] { return Count(fake.Log(), L"reloadkeys") > reloads; }, kEventMs))
         << "the reload request did not reach the tab";
+  }
+
+  // The hall passes its sound state on to the tabs on a timer: once `fake` has had
+  // two more of those, the state has been passed on since whatever came before.
+  void WaitForTwoMuteRelays(const FakeTab& fake) {
+    const auto relays = [&] {
+      return std::wcstol(driver::WindowText(driver::ChildById(fake.window, 1003)).c_str(), nullptr, 10);
+    };
+    const long before = relays();
+    ASSERT_TRUE(WaitUntil([&] { return relays() >= before + 2; }, kEventMs)) << "the sound state is not passed on";
   }
 
   static size_t Count(const std::wstring& text, const std::wstring& what) {
@@ -511,7 +521,7 @@ TEST_F(HallE2e, TheSoundKeyMutesAndUnmutesEveryTab) {
   for (const FakeTab* f : {&a, &b})
     EXPECT_TRUE(WaitUntil([&] { return Count(f->Log(), L"mute 0") == 2; }, 2000)) << f->Log();
   ASSERT_TRUE(driver::SendKey({'Q', 0}));  // without Ctrl it is another key
-  ASSERT_NO_FATAL_FAILURE(Settle(a));
+  ASSERT_NO_FATAL_FAILURE(WaitForTwoMuteRelays(a));
   EXPECT_EQ(Count(a.Log(), L"mute 1"), 1u) << a.Log();
 }
 
