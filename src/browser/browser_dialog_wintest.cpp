@@ -206,13 +206,12 @@ TEST_F(BrowserDialogTest, CommandAddressReachesTheDerivedHandlerAndIsCancelled) 
   ASSERT_EQ(dialog.Navigate(url), S_OK);
   ASSERT_EQ(dialog.before.size(), 1u);
   EXPECT_EQ(dialog.before[0], url);
-  // A later address that fails: once its error has come, one for the command
-  // would have come before it.
-  LocalListener closed(/*listen=*/false);
-  const std::wstring later = closed.Url(L"/later");
-  ASSERT_EQ(dialog.Navigate(later), S_OK);
-  ASSERT_TRUE(PumpUntil([&] { return !dialog.errors.empty(); }, 15000)) << "no NavigateError for the later address";
-  EXPECT_EQ(dialog.errors, std::vector<std::wstring>{later});
+  // A later address: once it has been requested, an error for the command would
+  // have come before.
+  LocalListener server;
+  ASSERT_EQ(dialog.Navigate(server.Url(L"/later.htm")), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return server.requests() > 0; }, 10000)) << "the later address was not requested";
+  for (const auto& error : dialog.errors) EXPECT_NE(error, url) << "an error for the cancelled command";
 }
 
 TEST_F(BrowserDialogTest, UnreachableAddressErrorIsCancelled) {

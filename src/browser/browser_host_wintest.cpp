@@ -135,17 +135,18 @@ TEST_F(BrowserHostTest, CommandAddressReachesBeforeNavigate2SynchronouslyWithThe
     ASSERT_EQ(client.Count("before"), 1) << Narrow(url);
     EXPECT_EQ(client.First("before")->url, url);
   }
-  // A later address that fails, let through: once its error has come, an event of
-  // the cancelled navigations would have come before it. (Nothing was pumped
-  // between them, so whatever they caused is still queued.)
-  LocalListener closed(/*listen=*/false);
-  const std::wstring later = closed.Url(L"/later");
+  // A later address, let through: once it has been requested, an event of the
+  // cancelled navigations would have come before. (Nothing was pumped between
+  // them, so whatever they caused is still queued.)
+  LocalListener server;
+  const std::wstring later = server.Url(L"/later.htm");
   client.cancelNavigation = false;
   ASSERT_EQ(host.Navigate(later), S_OK);
-  ASSERT_TRUE(PumpUntil([&] { return client.Count("error") > 0; }, 15000)) << "no NavigateError for the later address";
-  std::vector<std::string> kinds;
-  for (const auto& e : client.events) kinds.push_back(e.kind + (e.url == later ? " later" : ""));
-  EXPECT_EQ(kinds, (std::vector<std::string>{"before", "before later", "error later"}));
+  ASSERT_TRUE(PumpUntil([&] { return server.requests() > 0; }, 10000)) << "the later address was not requested";
+  std::vector<std::string> earlier;  // what came of the cancelled ones
+  for (const auto& e : client.events)
+    if (e.url != later) earlier.push_back(e.kind);
+  EXPECT_EQ(earlier, std::vector<std::string>{"before"});
 }
 
 TEST_F(BrowserHostTest, CancelInBeforeNavigate2KeepsTheRequestOffTheNetwork) {
@@ -193,13 +194,18 @@ TEST_F(BrowserHostTest, RefusedAddressRaisesNavigateErrorWhichTheClientCancels) 
   EXPECT_NE(error->status, 0);
   EXPECT_EQ(client.Count("before"), 1);
   // After the cancelled error the control stays put: nothing else arrives before
-  // the error of a later address.
-  const std::wstring later = closed.Url(L"/later");
+  // a later address has been requested.
+  LocalListener server;
+  const std::wstring later = server.Url(L"/later.htm");
   ASSERT_EQ(host.Navigate(later), S_OK);
-  ASSERT_TRUE(PumpUntil([&] { return client.Count("error") > 1; }, 15000)) << "no NavigateError for the later address";
-  EXPECT_EQ(client.events.back().url, later);
-  EXPECT_EQ(client.Count("error"), 2);
-  EXPECT_EQ(client.Count("complete"), 0);
+  ASSERT_TRUE(PumpUntil([&] { return server.requests() > 0; }, 10000)) << "the later address was not requested";
+  int errors = 0, completions = 0;
+  for (const auto& e : client.events) {
+    errors += e.url == url && e.kind == "error";
+    completions += e.url == url && e.kind == "complete";
+  }
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(completions, 0);
 }
 
 TEST_F(BrowserHostTest, SilentModeAndRefreshReachTheControl) {
