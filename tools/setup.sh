@@ -6,7 +6,8 @@ set -euo pipefail
 # clang and libclang-rt-dev (libFuzzer and the sanitizer runtimes) build the fuzz targets.
 PACKAGES=(cmake ninja-build g++ googletest libgtest-dev mingw-w64 wine wine64 wine32:i386
           xvfb xauth x11-utils xdotool imagemagick python3 python3-pil fonts-wqy-microhei fonts-dejavu-core
-          clang libclang-rt-dev)
+          clang libclang-rt-dev
+          nodejs)  # nodejs runs the login page's script in the platform server's tests
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <tlhelp32.h>
 
 #include <set>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/install_testing_win.h"
 #include "app/install_win.h"
 #include "net/platform_config_win.h"
+#include "fw/handles_win.h"
 #include "fw/process_win.h"
 #include "app/stats.h"
 #include "app/uninstall_script.h"
@@ -100,6 +102,24 @@ TEST(AppendTextToFile, MinusOneWithTheSystemErrorKept) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
+// Each pass of a script's wait loop runs one ping: a second ping process shows that the
+// script has tried its deletion and gone back round. True once `passes` distinct ping
+// processes were seen; the time-out only guards against a hang.
+bool SawPingPasses(size_t passes, DWORD ms) {
+  std::set<DWORD> seen;
+  for (DWORD waited = 0; waited < ms; waited += 10) {
+    fw::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = snapshot && Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry))
+      if (_wcsicmp(entry.szExeFile, L"ping.exe") == 0) seen.insert(entry.th32ProcessID);
+    if (seen.size() >= passes) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
 std::string Ansi(const std::wstring& s) { return std::string(s.begin(), s.end()); }  // ASCII test paths
 
 // The executable alone in its folder: the script waits as long as the file is
@@ -118,7 +138,7 @@ TEST(ScheduleDeleteOf, WaitsForTheFileThenRemovesItsFolderAndItself) {
   ASSERT_FALSE(script.empty());
   // Its bytes, read while it loops.
   EXPECT_EQ(ReadAll(script), uninstall::SelfDeleteScript(Ansi(exe), Ansi(script), true));
-  Sleep(1500);
+  EXPECT_TRUE(SawPingPasses(2, kScriptWaitMs)) << "the script did not go round its wait loop";
   EXPECT_TRUE(Exists(exe)) << "deleted while still held";
   CloseHandle(held);
 
@@ -154,10 +174,12 @@ TEST(ScheduleDeleteOf, APercentSignInThePathIsTakenLiterally) {
   WriteAll(root / L"keep.txt", "x");
   WriteAll(root / L"Windows_NT.exe", "x");
 
-  ASSERT_FALSE(ScheduleDeleteOf(exe).empty());
+  const std::wstring script = ScheduleDeleteOf(exe);
+  ASSERT_FALSE(script.empty());
 
   EXPECT_TRUE(WaitFor([&] { return !Exists(exe); }, kScriptWaitMs)) << "the named file was not deleted";
-  Sleep(300);
+  // The script removes itself last: after that it can delete nothing more.
+  EXPECT_TRUE(WaitFor([&] { return !Exists(script); }, kScriptWaitMs)) << "script left behind";
   EXPECT_TRUE(Exists(root / L"Windows_NT.exe"));
   EXPECT_TRUE(Exists(root / L"keep.txt"));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "browser/browser_dialog_win.h"
+#include "fw/message_loop_win.h"
 #include "res/resource.h"
 
 namespace verev::browser {
@@ -65,6 +66,15 @@ class TestPageDialog : public BrowserDialog {
   }
   void CallCompletion(IDispatch* frame, const std::wstring& url) { OnNavigateComplete2(frame, url); }
 };
+
+// Handles what is queued for this thread as the application's loop does, with its
+// PreTranslateMessage step (bounded, should something keep posting).
+void PumpThroughTheLoop() {
+  MSG queued;
+  int quitCode = 0;
+  for (int i = 0; i < 1000 && PeekMessageW(&queued, nullptr, 0, 0, PM_NOREMOVE); ++i)
+    if (!fw::MessageLoop::PumpOne(quitCode)) break;
+}
 
 class BrowserDialogTest : public ::testing::Test {
  protected:
@@ -196,8 +206,12 @@ TEST_F(BrowserDialogTest, CommandAddressReachesTheDerivedHandlerAndIsCancelled) 
   ASSERT_EQ(dialog.Navigate(url), S_OK);
   ASSERT_EQ(dialog.before.size(), 1u);
   EXPECT_EQ(dialog.before[0], url);
-  PumpFor(300);
-  EXPECT_TRUE(dialog.errors.empty());
+  // A later address: once it has been requested, an error for the command would
+  // have come before.
+  LocalListener server;
+  ASSERT_EQ(dialog.Navigate(server.Url(L"/later.htm")), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return server.requests() > 0; }, 10000)) << "the later address was not requested";
+  for (const auto& error : dialog.errors) EXPECT_NE(error, url) << "an error for the cancelled command";
 }
 
 TEST_F(BrowserDialogTest, UnreachableAddressErrorIsCancelled) {
@@ -211,14 +225,13 @@ TEST_F(BrowserDialogTest, UnreachableAddressErrorIsCancelled) {
 }
 
 TEST_F(BrowserDialogTest, EnterDoesNotCloseTheDialogEscapeDoes) {
-  MSG enter{dialog.hwnd(), WM_KEYDOWN, VK_RETURN, 0x001C0001, 0, {}};
-  dialog.PreTranslateMessage(enter);
-  SendMessageW(dialog.hwnd(), WM_COMMAND, IDOK, 0);
-  PumpFor(50);
+  ASSERT_TRUE(PostMessageW(dialog.hwnd(), WM_KEYDOWN, VK_RETURN, 0x001C0001));
+  PumpThroughTheLoop();
   EXPECT_TRUE(IsWindowVisible(dialog.hwnd()));
   EXPECT_EQ(dialog.result(), 0);
 
-  SendMessageW(dialog.hwnd(), WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(PostMessageW(dialog.hwnd(), WM_KEYDOWN, VK_ESCAPE, 0x00010001));
+  PumpThroughTheLoop();
   EXPECT_FALSE(IsWindowVisible(dialog.hwnd()));
   EXPECT_EQ(dialog.result(), IDCANCEL);
 }

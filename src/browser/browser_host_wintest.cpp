@@ -134,9 +134,19 @@ TEST_F(BrowserHostTest, CommandAddressReachesBeforeNavigate2SynchronouslyWithThe
     // No message was pumped: the event must already have come.
     ASSERT_EQ(client.Count("before"), 1) << Narrow(url);
     EXPECT_EQ(client.First("before")->url, url);
-    PumpFor(300);
-    EXPECT_EQ(client.events.size(), 1u) << "after a cancelled navigation came: " << client.events.back().kind;
   }
+  // A later address, let through: once it has been requested, an event of the
+  // cancelled navigations would have come before. (Nothing was pumped between
+  // them, so whatever they caused is still queued.)
+  LocalListener server;
+  const std::wstring later = server.Url(L"/later.htm");
+  client.cancelNavigation = false;
+  ASSERT_EQ(host.Navigate(later), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return server.requests() > 0; }, 10000)) << "the later address was not requested";
+  std::vector<std::string> earlier;  // what came of the cancelled ones
+  for (const auto& e : client.events)
+    if (e.url != later) earlier.push_back(e.kind);
+  EXPECT_EQ(earlier, std::vector<std::string>{"before"});
 }
 
 TEST_F(BrowserHostTest, CancelInBeforeNavigate2KeepsTheRequestOffTheNetwork) {
@@ -151,16 +161,25 @@ TEST_F(BrowserHostTest, CancelInBeforeNavigate2KeepsTheRequestOffTheNetwork) {
     client.cancelNavigation = c.cancel;
     const std::wstring url = server.Url(L"/page.htm");
     ASSERT_EQ(host.Navigate(url), S_OK);
+    // After an earlier navigation of the control the event may come a moment later.
+    ASSERT_TRUE(PumpUntil([&] { return client.Count("before") > 0; }, 5000));
     ASSERT_EQ(client.Count("before"), 1);
     EXPECT_EQ(client.First("before")->url, url);
+    int markers = 0;
     if (c.wantRequests > 0) {
       EXPECT_TRUE(PumpUntil([&] { return server.requests() > 0; }, 10000)) << "cancel " << c.cancel;
       EXPECT_EQ(server.firstRequestLine(), "GET /page.htm HTTP/1.1");
       PumpUntil([&] { return client.Count("error") > 0; }, 5000);
     } else {
-      PumpFor(1500);
+      // A later navigation to the same server, let through: once it has arrived, a
+      // request for the cancelled page would have arrived before it.
+      client.cancelNavigation = false;
+      ASSERT_EQ(host.Navigate(server.Url(L"/later.htm")), S_OK);
+      EXPECT_TRUE(PumpUntil([&] { return server.requests() > 0; }, 10000)) << "the later page was not requested";
+      EXPECT_EQ(server.firstRequestLine(), "GET /later.htm HTTP/1.1");
+      markers = 1;
     }
-    EXPECT_EQ(server.requests(), c.wantRequests) << "cancel " << c.cancel;
+    EXPECT_EQ(server.requests(), c.wantRequests + markers) << "cancel " << c.cancel;
   }
 }
 
@@ -174,10 +193,19 @@ TEST_F(BrowserHostTest, RefusedAddressRaisesNavigateErrorWhichTheClientCancels) 
   EXPECT_EQ(error->url, url);
   EXPECT_NE(error->status, 0);
   EXPECT_EQ(client.Count("before"), 1);
-  // After the cancelled error the control stays put: nothing else arrives.
-  PumpFor(500);
-  EXPECT_EQ(client.Count("error"), 1);
-  EXPECT_EQ(client.Count("complete"), 0);
+  // After the cancelled error the control stays put: nothing else arrives before
+  // a later address has been requested.
+  LocalListener server;
+  const std::wstring later = server.Url(L"/later.htm");
+  ASSERT_EQ(host.Navigate(later), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return server.requests() > 0; }, 10000)) << "the later address was not requested";
+  int errors = 0, completions = 0;
+  for (const auto& e : client.events) {
+    errors += e.url == url && e.kind == "error";
+    completions += e.url == url && e.kind == "complete";
+  }
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(completions, 0);
 }
 
 TEST_F(BrowserHostTest, SilentModeAndRefreshReachTheControl) {

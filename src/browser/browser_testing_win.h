@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +107,16 @@ class LocalListener {
   std::string firstRequestLine() const {
     return requests_.load() > 0 ? firstLine_ : std::string();
   }
+  // How many requests asked for `path` (its query left out).
+  int Requested(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int n = 0;
+    for (const std::string& line : lines_) {
+      const std::string target = "GET " + path;
+      n += line.rfind(target, 0) == 0 && (line[target.size()] == ' ' || line[target.size()] == '?');
+    }
+    return n;
+  }
 
  private:
   void Serve() {
@@ -117,6 +128,10 @@ class LocalListener {
       if (got > 0) {
         const std::string text(buffer, static_cast<size_t>(got));
         if (requests_.load() == 0) firstLine_ = text.substr(0, text.find("\r\n"));
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          lines_.push_back(text.substr(0, text.find("\r\n")));
+        }
         ++requests_;
         const std::string body = "<html><body>hi</body></html>";
         const std::string answer = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
@@ -133,6 +148,8 @@ class LocalListener {
   std::atomic<bool> stop_{false};
   std::atomic<int> requests_{0};
   std::string firstLine_;  // written before requests_ is raised, read after
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
   std::thread worker_;
 };
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -55,7 +57,9 @@ class ProbeDialog : public Dialog {
       ++shownCount;
       ::GetWindowRect(hwnd(), &rectWhenShown);
       if (endOnShow) PostEndDialog(endOnShow);
+      if (onShown) onShown(*this);
     }
+    if (msg == kAfterShow && onAfterShow) onAfterShow(*this);
     return Dialog::OnMessage(msg, wp, lp, result);
   }
 
@@ -63,7 +67,15 @@ class ProbeDialog : public Dialog {
   int shownCount = 0;
   INT_PTR endOnShow = 0;  // when set, the dialog ends itself once it is shown
   RECT rectWhenShown{};
+  // Runs inside WM_SHOWWINDOW, before the window is visible; a kAfterShow posted from
+  // there reaches onAfterShow once ShowWindow has finished.
+  std::function<void(ProbeDialog&)> onShown;
+  static constexpr UINT kAfterShow = WM_APP + 0x51;
+  std::function<void(ProbeDialog&)> onAfterShow;
 };
+
+// Time-out that only guards against a hang; every wait ends on its event.
+constexpr auto kGuard = std::chrono::seconds(10);
 
 TEST(DialogModal, DisablesOwnerDuringTheLoopAndReenablesIt) {
   OwnerWindow owner;
@@ -169,18 +181,25 @@ TEST(DialogModal, OverriddenOnOKKeepsTheDialogOpen) {
 TEST(DialogModal, PostEndDialogFromAWorkerThreadEndsTheLoopOnTheDialogThread) {
   OwnerWindow owner;
   ProbeDialog dlg(SimpleTemplate(), owner.get());
+  std::promise<void> shown;
+  dlg.onShown = [&](ProbeDialog& d) {
+    if (d.shownCount == 1) shown.set_value();
+  };
   std::thread worker;
+  bool workerSawShow = false;
   dlg.onInit = [&](ProbeDialog& d) {
-    worker = std::thread([&d] {
-      ::Sleep(100);  // let the modal loop start and go idle
+    worker = std::thread([&d, &workerSawShow, seen = shown.get_future()] {
+      // Only once the modal loop runs and has shown the dialog.
+      workerSawShow = seen.wait_for(kGuard) == std::future_status::ready;
       d.PostEndDialog(42);
       d.PostEndDialog(43);  // a second request is ignored
     });
   };
   INT_PTR r = dlg.DoModal();
   worker.join();
+  EXPECT_TRUE(workerSawShow);
   EXPECT_EQ(42, r);
-  EXPECT_EQ(1, dlg.shownCount);  // the loop really ran: the dialog was shown first
+  EXPECT_EQ(1, dlg.shownCount);
   EXPECT_TRUE(::IsWindowEnabled(owner.get()));
 }
 
@@ -202,14 +221,19 @@ TEST(DialogModal, InvisibleTemplateIsShownWhenTheLoopGoesIdle) {
     visibleInInit = ::IsWindowVisible(d.hwnd());
     ::SetTimer(d.hwnd(), 1, 30, nullptr);
   };
-  // End from a worker once the window has had time to show.
-  std::thread worker([&] {
-    ::Sleep(200);
-    visibleLater = ::IsWindowVisible(dlg.hwnd());
-    dlg.PostEndDialog(5);
+  dlg.onShown = [](ProbeDialog& d) { ::PostMessageW(d.hwnd(), ProbeDialog::kAfterShow, 0, 0); };
+  dlg.onAfterShow = [&](ProbeDialog& d) {
+    visibleLater = ::IsWindowVisible(d.hwnd());
+    d.PostEndDialog(5);
+  };
+  // A guard against a hang only: a dialog never shown is ended with 6.
+  std::promise<void> ended;
+  std::thread guard([&dlg, done = ended.get_future()] {
+    if (done.wait_for(kGuard) == std::future_status::timeout) dlg.PostEndDialog(6);
   });
   EXPECT_EQ(5, dlg.DoModal());
-  worker.join();
+  ended.set_value();
+  guard.join();
   EXPECT_EQ(FALSE, visibleInInit);
   EXPECT_EQ(TRUE, visibleLater);
 }

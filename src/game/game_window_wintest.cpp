@@ -1,6 +1,7 @@
 // The game window in this process, with a plain window of this test as its hall.
 // What Wine's browser control never does on its own (complete a navigation,
 // change a title) is played by calling the view's event methods directly.
+#include "browser/browser_testing_win.h"  // winsock2.h before windows.h
 #include "game/game_window_win.h"
 
 #include <gtest/gtest.h>
@@ -145,20 +146,31 @@ TEST_F(GameWindowTest, MuteMessagesApplyTheFirstStateAndThenOnlyChanges) {
 }
 
 TEST_F(GameWindowTest, EnterGameCommandsAreCancelledOtherAddressesProceed) {
-  GameFrame& frame = Open();
+  // Each address is the game page, which the window opens through the control, so
+  // the control raises BeforeNavigate2 for real: an address let through reaches
+  // the network. An "app:" address never would, so for the commands the view's
+  // answer to the event is read as well.
+  browser::testing::LocalListener listener;
+  ASSERT_GT(listener.port(), 0);
   const struct {
-    const wchar_t* url;
+    std::wstring url;
     bool cancelled;
   } cases[] = {
-      {L"http://127.0.0.1:1/game.htm", false},
+      {listener.Url(L"/game.htm"), false},
       {L"app://entergame|", true},
       {L"app://entergame|..\\..\\x|http://127.0.0.1:1/", true},
       {L"about:blank", false},
   };
   for (const auto& c : cases) {
+    const std::string what(c.url.begin(), c.url.end());
+    GameFrame& frame = Open(c.url);
+    if (c.url.rfind(L"http:", 0) == 0) {
+      EXPECT_TRUE(fw::testing::PumpUntil([&] { return listener.Requested("/game.htm") == 1; }, 10000))
+          << "the page was not requested: " << what;
+    }
     bool cancel = false;
     frame.view()->OnBeforeNavigate2(nullptr, c.url, cancel);
-    EXPECT_EQ(cancel, c.cancelled) << std::string(c.url, c.url + wcslen(c.url));
+    EXPECT_EQ(cancel, c.cancelled) << what;
   }
 }
 

@@ -56,6 +56,55 @@ std::vector<std::wstring> ShownMenu(Open open, DWORD ms = 3000) {
   return g_shownItems;
 }
 
+// Chooses the item `id` of the popup menu this thread shows as a player would,
+// with the arrow keys and Enter (0: Esc, no choice), from a thread timer inside
+// the menu's own loop. g_chosen tells whether the menu came up with that item.
+UINT g_chooseId = 0;
+bool g_chosen = false;
+
+// The visible popup menu window of this thread, if any (a hidden one may linger).
+BOOL CALLBACK FindShownMenuWindow(HWND h, LPARAM found) {
+  wchar_t cls[16] = {};
+  ::GetClassNameW(h, cls, 16);
+  if (std::wstring(cls) != L"#32768" || !::IsWindowVisible(h)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = h;
+  return FALSE;
+}
+
+void CALLBACK ChooseTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND popup = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindShownMenuWindow, reinterpret_cast<LPARAM>(&popup));
+  if (!popup) return;
+  const auto menu = reinterpret_cast<HMENU>(::SendMessageW(popup, MN_GETHMENU, 0, 0));
+  if (!menu) return;
+  ::KillTimer(nullptr, timer);
+  int downs = 0;
+  bool found = false;
+  for (int i = 0; i < ::GetMenuItemCount(menu) && !found && g_chooseId != 0; ++i) {
+    if (::GetMenuState(menu, UINT(i), MF_BYPOSITION) & MF_SEPARATOR) continue;
+    ++downs;
+    found = ::GetMenuItemID(menu, i) == g_chooseId;
+  }
+  if (found) {
+    for (int i = 0; i < downs; ++i) ::PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0x01500001);
+    ::PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+  } else {
+    ::PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  }
+  g_chosen = found || g_chooseId == 0;
+}
+
+// Runs `open`, which shows a menu modally, and chooses `id` from it.
+template <typename Open>
+bool ChooseFromMenu(Open open, UINT id) {
+  g_chooseId = id;
+  g_chosen = false;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, ChooseTimer);
+  open();
+  ::KillTimer(nullptr, timer);
+  return g_chosen;
+}
+
 std::vector<std::wstring> ExpectedItems(const std::wstring& last) {
   const protocol::HotkeySetting boss = protocol::LoadBossKey();
   return {L"刷新 (F5)", L"隐藏/恢复(" + AsWide(protocol::FormatHotkey(boss.vk, boss.modifiers)) + L")",
@@ -91,15 +140,33 @@ class HallMenuTest : public ::testing::Test {
     ::SendMessageW(dlg_.hwnd(), protocol::WM_HALL_FRAMEREADY, reinterpret_cast<WPARAM>(game_), 0);
     ASSERT_EQ(dlg_.tabs()->model().Count(), 1u);
     ASSERT_TRUE(Visible());
+    // The tab takes the foreground; a menu opened before that has come would be
+    // closed by it.
+    ASSERT_TRUE(driver::WaitUntil([&] { return ::GetForegroundWindow() == game_; }, 3000))
+        << "the new tab did not take the foreground";
   }
   bool Visible() const { return ::IsWindowVisible(dlg_.hwnd()) != FALSE; }
+  bool ChooseFromSystemMenu(UINT id) {
+    return ChooseFromMenu([&] { Click(IDC_HALL_MENU); }, id);
+  }
+  // A right click on the tray icon posts the request for the menu; only that
+  // message is handled here, so that what the command posts stays queued.
+  bool ChooseFromTrayMenu(UINT id) {
+    return ChooseFromMenu(
+        [&] {
+          ::SendMessageW(dlg_.hwnd(), protocol::WM_HALL_TRAYNOTIFY, 1, WM_RBUTTONUP);
+          MSG request;
+          if (::PeekMessageW(&request, dlg_.hwnd(), protocol::WM_HALL_TRAYMENU, protocol::WM_HALL_TRAYMENU, PM_REMOVE))
+            ::DispatchMessageW(&request);
+        },
+        id);
+  }
   void Click(int id) {
     ::SendMessageW(dlg_.hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(dlg_.hwnd(), id)));
   }
   // Pumps this thread's messages (the hook runs among them) until `done`.
   static bool Within(const std::function<bool()>& done, DWORD ms = 3000) { return driver::WaitUntil(done, ms); }
-  static void Settle() { driver::WaitUntil([] { return false; }, 300); }
 
   HallWindow dlg_{BesideThisProgram(L"echo_window.exe")};
   DWORD gamePid_ = 0;
@@ -160,21 +227,24 @@ TEST_F(HallMenuTest, MenuCommandsRefreshHideAndQuit) {
   MSG m;
   while (::PeekMessageW(&m, dlg_.hwnd(), WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
   }
-  dlg_.RunMenuCommand(MenuKind::kSystem, 1);
+  ASSERT_TRUE(ChooseFromSystemMenu(1));
   ASSERT_TRUE(::PeekMessageW(&m, dlg_.hwnd(), WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
   EXPECT_EQ(m.wParam, WPARAM(VK_F5));
   EXPECT_EQ(m.lParam, protocol::kSyntheticMarker);
 
-  dlg_.RunMenuCommand(MenuKind::kTray, 2);
+  ASSERT_TRUE(ChooseFromTrayMenu(2));
   EXPECT_FALSE(Visible());
-  dlg_.RunMenuCommand(MenuKind::kSystem, 2);
+  ASSERT_TRUE(ChooseFromSystemMenu(2));
   EXPECT_TRUE(Visible());
 
-  // "退出" belongs to the tray menu; the version line and no choice do nothing.
-  for (int id : {6, -1, 0}) dlg_.RunMenuCommand(MenuKind::kSystem, id);
+  // The version line and no choice do nothing; "退出" belongs to the tray menu,
+  // so its id, which the system menu never shows, does nothing there either.
+  ASSERT_TRUE(ChooseFromSystemMenu(static_cast<UINT>(MenuCommand::kVersion)));
+  ASSERT_TRUE(ChooseFromSystemMenu(0));
+  dlg_.RunMenuCommand(MenuKind::kSystem, 6);
   EXPECT_FALSE(::PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
   EXPECT_TRUE(Visible());
-  dlg_.RunMenuCommand(MenuKind::kTray, 6);
+  ASSERT_TRUE(ChooseFromTrayMenu(6));
   EXPECT_TRUE(::PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));  // no question asked
 }
 
@@ -209,7 +279,7 @@ TEST_F(HallMenuTest, ClearingTheCacheTellsThePlayerAtOnce) {
   g_hallOfTest = dlg_.hwnd();
   g_boxTexts.clear();
   const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, ReadBoxTimer);
-  dlg_.RunMenuCommand(MenuKind::kTray, 3);  // returns once the box has gone
+  EXPECT_TRUE(ChooseFromTrayMenu(3));  // returns once the box has gone
   ::KillTimer(nullptr, timer);
   EXPECT_NE(g_boxTexts.find(L"缓存清除完毕！"), std::wstring::npos) << g_boxTexts;
   EXPECT_TRUE(Visible());
@@ -232,7 +302,7 @@ TEST_F(HallMenuTest, HidingTheHallCancelsTheOpenSettingsDialog) {
   g_sawOpenDialog = false;
   const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, HideTimer);
   const DWORD start = ::GetTickCount();
-  dlg_.RunMenuCommand(MenuKind::kSystem, 5);  // returns once the dialog has ended
+  EXPECT_TRUE(ChooseFromSystemMenu(5));  // returns once the dialog has ended
   ::KillTimer(nullptr, timer);
   EXPECT_LT(::GetTickCount() - start, 5000u);
   EXPECT_TRUE(g_sawOpenDialog);
@@ -242,7 +312,7 @@ TEST_F(HallMenuTest, HidingTheHallCancelsTheOpenSettingsDialog) {
 
 // SendInput reaches the low-level hook, which runs on this thread while it pumps:
 // the input is sent from another thread, since the system waits for the hook's
-// thread to handle each event.
+// thread to handle each event. So once the sender is done, the hook has acted.
 // An F10 (or Alt) that reaches the hall after its hook has let it through puts
 // the hall into keyboard menu mode, a loop of its own that would hold this thread;
 // a thread timer ends it, as the player's next key would.
@@ -268,8 +338,7 @@ TEST_F(HallMenuTest, TheBossKeyHidesAndRestoresOnceThereIsATab) {
   ASSERT_GT(boss.vk, 0);
   const driver::KeyChord chord{WORD(boss.vk), boss.modifiers};
   ::ShowWindow(dlg_.hwnd(), SW_SHOW);
-  ASSERT_TRUE(SendKeyFromOtherThread(chord));
-  Settle();
+  ASSERT_TRUE(SendKeyFromOtherThread(chord));  // returns once the hook has handled it
   EXPECT_TRUE(Visible()) << "the boss key acted before the first tab";
   AddTab();
   ASSERT_TRUE(SendKeyFromOtherThread(chord));
@@ -282,8 +351,7 @@ TEST_F(HallMenuTest, TheSoundKeyTogglesTheMuteState) {
   const protocol::HotkeySetting sound = protocol::LoadSoundKey();
   ASSERT_GT(sound.vk, 0);
   const driver::KeyChord chord{WORD(sound.vk), sound.modifiers};
-  ASSERT_TRUE(SendKeyFromOtherThread(chord));
-  Settle();
+  ASSERT_TRUE(SendKeyFromOtherThread(chord));  // returns once the hook has handled it
   EXPECT_FALSE(dlg_.muted_) << "the sound key acted before the first tab";
   AddTab();
   ASSERT_TRUE(SendKeyFromOtherThread(chord));
@@ -293,7 +361,6 @@ TEST_F(HallMenuTest, TheSoundKeyTogglesTheMuteState) {
   // The key alone, without its modifiers, is another combination.
   if (sound.modifiers != 0) {
     ASSERT_TRUE(SendKeyFromOtherThread({WORD(sound.vk), 0}));
-    Settle();
     EXPECT_FALSE(dlg_.muted_);
   }
 }

@@ -24,6 +24,8 @@ TEST(HookRules, DecidesEachEvent) {
       {"boss key", 0, kDown, kF10, 0, 1, HookAction::kHideOrRestore},
       {"boss key as a system key", 0, kSysDown, kF10, 0, 2, HookAction::kHideOrRestore},
       {"sound key", 0, kDown, kQ, protocol::kModCtrl, 1, HookAction::kToggleMute},
+      // Nothing is latched: the same key again (a held key repeats) acts again.
+      {"sound key again, with three tabs", 0, kDown, kQ, protocol::kModCtrl, 3, HookAction::kToggleMute},
       {"sound key with Alt held", 0, kSysDown, kQ, protocol::kModCtrl | protocol::kModAlt, 1, HookAction::kNone},
       {"sound key without Ctrl", 0, kDown, kQ, 0, 1, HookAction::kNone},
       {"boss key with an extra modifier", 0, kDown, kF10, protocol::kModShift, 1, HookAction::kNone},
@@ -38,11 +40,6 @@ TEST(HookRules, DecidesEachEvent) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(DecideHookKey(c.code, c.message, c.vk, c.held, c.tabs, kBoss, kSound), c.action) << c.what;
-}
-
-TEST(HookRules, RepeatedKeyDownsActEveryTime) {
-  for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(DecideHookKey(0, kDown, kF10, 0, 1, kBoss, kSound), HookAction::kHideOrRestore);
 }
 
 TEST(HookRules, UnloadedOrSwitchedOffKeysMatchNothing) {

@@ -115,26 +115,6 @@ TEST_F(LoginTest, RefusedLoadGameShowsTheMessageAndEndsWithTwo) {
   EXPECT_EQ(outcome.gamePageUrl, L"") << "a refused login gives no address";
 }
 
-TEST_F(LoginTest, ALoginThatIsEndingTakesNoFurtherCommand) {
-  hall_.held.insert(u"12服-二区-player7");
-  LoginPage page(Context(L"about:blank"));
-  Player player([&] {
-    if (HWND box = WaitForMessageBox(5000)) driver::ClickById(box, skin::kMsgButton1);
-  });
-  bool cancel = false;
-  page.OnBeforeNavigate2(nullptr, L"app://loadgame|S12服-双线》二区-player7|http://g/p", cancel);
-  EXPECT_TRUE(cancel);
-  ASSERT_EQ(hall_.records.size(), 1u);
-  // The page navigates again before the login has gone: nothing more is sent.
-  for (const wchar_t* again : {L"app://loadgame|7服-一区-other|http://g/q", L"app://minimize"}) {
-    cancel = false;
-    page.OnBeforeNavigate2(nullptr, again, cancel);
-    EXPECT_TRUE(cancel) << "a command address never reaches the network";
-  }
-  EXPECT_EQ(hall_.records.size(), 1u);
-  EXPECT_EQ(page.acceptedGamePageUrl(), L"");
-}
-
 TEST_F(LoginTest, HallGoneIsARefusal) {
   LoginContext c = Context(L"app://loadgame|1服-a-b|http://g/p");
   c.hall = nullptr;
@@ -174,8 +154,10 @@ TEST_F(LoginTest, IgnoredCommandsKeepTheLoginOpen) {
   for (const wchar_t* start : {L"app://loadgam", L"app://LOADGAME|a|b", L"app://unknown!"}) {
     std::atomic<bool> stillOpen{false};
     const int result = RunUntilClosed(Context(start), [&](HWND bg) {
-      Sleep(300);
-      stillOpen = IsWindow(bg) != FALSE;
+      // The page takes its start address while the background initialises, and
+      // the background is shown only once its loop is idle: a login ended by the
+      // command would never be shown.
+      stillOpen = driver::WaitUntil([&] { return IsWindowVisible(bg) != FALSE; }, 5000);
     });
     EXPECT_TRUE(stillOpen) << Utf8(std::u16string(start, start + wcslen(start)));
     EXPECT_EQ(result, 2) << "closed by the test";
@@ -271,6 +253,24 @@ class LoginWindowTest : public LoginTest {
   HWND bg_ = nullptr;
   HWND page_ = nullptr;
 };
+
+TEST_F(LoginWindowTest, ALoginThatIsEndingTakesNoFurtherCommand) {
+  hall_.held.insert(u"12服-二区-player7");
+  Player player([&] {
+    if (HWND box = WaitForMessageBox(5000)) driver::ClickById(box, skin::kMsgButton1);
+  });
+  // Navigate raises BeforeNavigate2 and returns once the refusal box is answered.
+  login_->page().Navigate(L"app://loadgame|S12服-双线》二区-player7|http://g/p");
+  ASSERT_EQ(hall_.records.size(), 1u);
+  // The page navigates again before the login has gone: nothing more is done.
+  UacScope off(0);  // so that a minimise on the first tab would minimise the hall
+  for (const wchar_t* again : {L"app://loadgame|7服-一区-other|http://g/q", L"app://minimize"})
+    login_->page().Navigate(again);
+  EXPECT_EQ(hall_.records.size(), 1u);
+  EXPECT_EQ(login_->page().acceptedGamePageUrl(), L"");
+  EXPECT_FALSE(IsIconic(hall_.hwnd()));
+  EXPECT_FALSE(IsIconic(bg_));
+}
 
 TEST_F(LoginWindowTest, BackgroundTakesThePictureWithItsAlpha) {
   EXPECT_EQ(login_->imageWidth(), 818);

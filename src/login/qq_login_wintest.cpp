@@ -60,29 +60,34 @@ TEST_F(QqLoginTest, HiddenPageDoesNotLoadTheAuthorisationPage) {
   const int before = listener_.requests();
   ShowWindow(page_, SW_HIDE);
   PumpUntil([&] { return listener_.requests() > before; }, 1000);  // hiding navigates to the start again
-  const int afterHide = listener_.requests();
   qq_.page().Navigate(authorize_ + L"?client_id=1");
-  PumpUntil([] { return false; }, 600);
-  EXPECT_EQ(listener_.requests(), afterHide) << "a hidden page reached the authorisation page";
+  // A later navigation the hidden page may make: once it has arrived, the
+  // authorisation page would have been asked for before it.
+  qq_.page().Navigate(listener_.Url(L"/later.htm"));
+  ASSERT_TRUE(PumpUntil([&] { return listener_.Requested("/later.htm") == 1; }, 5000)) << "the later page never came";
+  EXPECT_EQ(listener_.Requested("/oauth2.0/authorize"), 0) << "a hidden page reached the authorisation page";
+  const int afterHidden = listener_.requests();
   ShowWindow(page_, SW_SHOW);
-  PumpUntil([&] { return listener_.requests() > afterHide; }, 3000);
-  const int shown = listener_.requests();
+  PumpUntil([&] { return listener_.requests() > afterHidden; }, 3000);
   qq_.page().Navigate(authorize_ + L"?client_id=1");
-  EXPECT_TRUE(PumpUntil([&] { return listener_.requests() > shown; }, 3000)) << "a visible page loads it";
+  EXPECT_TRUE(PumpUntil([&] { return listener_.Requested("/oauth2.0/authorize") == 1; }, 3000))
+      << "a visible page loads it";
 }
 
 TEST_F(QqLoginTest, CallbackWithoutTheCookieIsAnOrdinaryPage) {
-  // Cookies ignore the port: drop a login cookie an earlier test may have left.
-  // The tests set it for the session only; a lasting one can only come from an
-  // older run in the same prefix, which an expired cookie does not always remove
-  // under Wine.
-  InternetSetCookieW(callback_.c_str(), L"ef_login_key", L"x; expires=Thu,01-Jan-1970 00:00:00 GMT");
+  // Cookies ignore the port, and other tests (and older runs in the same prefix,
+  // which an expired cookie does not always clear under Wine) leave a login cookie
+  // for 127.0.0.1: this callback lives on a loopback address of its own.
+  const std::wstring callback = L"http://127.0.0.2:" + std::to_wstring(listener_.port()) +
+                                L"/isLogin/ef/inpage/qqback.aspx";
+  qq_.page().SetAddresses(listener_.Url(L"/qq.aspx?from=dlq"), authorize_, callback);
   wchar_t jar[1024] = {};
   DWORD size = 1024;
-  if (InternetGetCookieW(callback_.c_str(), nullptr, jar, &size) && std::wstring(jar).find(L"ef_login_key=") != std::wstring::npos)
-    GTEST_SKIP() << "a login cookie left by an older run is still in this prefix";
-  ASSERT_TRUE(InternetSetCookieW(callback_.c_str(), L"other", L"1"));
-  qq_.page().OnNavigateComplete2(qq_.page().browser(), callback_ + L"?code=1");
+  ASSERT_FALSE(InternetGetCookieW(callback.c_str(), nullptr, jar, &size) &&
+               std::wstring(jar).find(L"ef_login_key=") != std::wstring::npos)
+      << "a login cookie for 127.0.0.2: " << std::string(jar, jar + wcslen(jar));
+  ASSERT_TRUE(InternetSetCookieW(callback.c_str(), L"other", L"1"));
+  qq_.page().OnNavigateComplete2(qq_.page().browser(), callback + L"?code=1");
   PumpPending();
   EXPECT_TRUE(IsWindowVisible(qq_.hwnd()));
   EXPECT_TRUE(IsWindowVisible(page_));

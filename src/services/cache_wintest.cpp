@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +56,25 @@ class ScratchFolder {
 
 // --- URL cache helpers ---------------------------------------------------------
 
+// The names of the files in `folder` and every folder below it.
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry{};
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      for (auto& inner : FilesIn(folder + L"\\" + name)) names.push_back(std::move(inner));
+    } else {
+      names.push_back(name);
+    }
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  return names;
+}
+
 bool AddCacheEntry(const std::wstring& url) {
   wchar_t file[MAX_PATH] = {};
   if (!CreateUrlCacheEntryW(url.c_str(), 0, L"swf", file, 0)) return false;
@@ -81,14 +101,29 @@ std::wstring CookiesOf(const wchar_t* url) {
 // Deleting the cache folder leaves Wine's URL cache unusable for the rest of the
 // process that did it, so each test that touches the cache runs in a fresh process of
 // this runner: the disabled test `InOwnProcess.<name>`.
+// The child's report tells how many tests it ran: a filter that matches nothing
+// would end with status 0 too.
 void RunInOwnProcess(const wchar_t* name) {
   wchar_t exe[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  auto child = driver::Process::Start(
-      exe, std::wstring(L"--gtest_also_run_disabled_tests --gtest_filter=DISABLED_InOwnProcess.") + name);
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring report = std::wstring(temp) + L"verev_own_process_" + std::to_wstring(GetCurrentProcessId()) +
+                              L"_" + name + L".xml";
+  DeleteFileW(report.c_str());
+  auto child = driver::Process::Start(exe, std::wstring(L"--gtest_also_run_disabled_tests --gtest_output=xml:\"") +
+                                               report + L"\" --gtest_filter=DISABLED_InOwnProcess." + name);
   ASSERT_TRUE(child.has_value());
   ASSERT_TRUE(child->WaitForExit(60000)) << "the test process did not end";
   EXPECT_EQ(child->ExitCode().value_or(99), 0u) << "see the output of InOwnProcess above";
+  std::string xml;
+  {
+    std::ifstream in(report.c_str(), std::ios::binary);
+    xml.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  DeleteFileW(report.c_str());
+  EXPECT_NE(xml.find("<testsuites tests=\"1\" failures=\"0\" "), std::string::npos)
+      << "the child did not run exactly one passing test: " << xml.substr(0, 300);
 }
 
 TEST(DISABLED_InOwnProcess, RemoveLoaderCacheEntries) {
@@ -119,12 +154,17 @@ TEST(DISABLED_InOwnProcess, ClearUrlCache) {
   ASSERT_TRUE(InternetSetCookieW(L"http://127.0.0.1:9/", nullptr, L"ef_login_key=k1; expires=Sat, 01-Jan-2039 00:00:00 GMT"));
   ASSERT_TRUE(InternetSetCookieW(L"http://vintro.test/", nullptr, L"sid=s2; expires=Sat, 01-Jan-2039 00:00:00 GMT"));
 
-  const bool folderGone = ClearUrlCache();
+  const std::wstring folder = ShellFolder(CSIDL_INTERNET_CACHE);
+  ASSERT_GT(FilesIn(folder).size(), 1u) << "the entries' files are in the cache folder";
+
+  // This process holds the cache's index open, so the folder cannot go with it:
+  // everything else goes, and the answer says the folder stayed.
+  EXPECT_FALSE(ClearUrlCache());
 
   for (const auto& url : entries) EXPECT_FALSE(InCache(url));
   EXPECT_NE(CookiesOf(L"http://127.0.0.1:9/").find(L"ef_login_key=k1"), std::wstring::npos);
   EXPECT_NE(CookiesOf(L"http://vintro.test/").find(L"sid=s2"), std::wstring::npos);
-  EXPECT_EQ(folderGone, !Exists(ShellFolder(CSIDL_INTERNET_CACHE)));
+  EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{L"index.dat"});
 }
 
 TEST(DISABLED_InOwnProcess, CacheWorksAgain) {

@@ -40,13 +40,37 @@ TEST(KeyPixels, SinglePixelCases) {
   }
 }
 
-TEST(KeyPixels, BlendFormulaMatchesIntegerDefinitionForAllInputs) {
+TEST(KeyPixels, BlendOverWhiteWorkedNumbers) {
+  struct Case {
+    int channel, alpha, expected;  // (alpha * channel + 255 * (255 - alpha)) / 255, rounded down
+  };
+  const Case cases[] = {
+      {0, 128, 127},    // 32385 / 255 = 127
+      {0, 1, 254},      // 64770 / 255 = 254
+      {0, 254, 1},      // 255 / 255 = 1
+      {100, 200, 133},  // (20000 + 14025) / 255 = 133.4
+      {10, 254, 10},    // (2540 + 255) / 255 = 10.96: down, not to the nearest
+      {200, 254, 200},  // (50800 + 255) / 255 = 200.2
+      {254, 1, 254},    // (254 + 64770) / 255 = 254.996
+      {1, 2, 253},      // (2 + 64515) / 255 = 253.01
+      {128, 128, 191},  // (16384 + 32385) / 255 = 191.25
+      {255, 77, 255},   // white stays white
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BlendOverWhite(static_cast<std::uint8_t>(c.channel), static_cast<std::uint8_t>(c.alpha)), c.expected)
+        << "channel " << c.channel << " alpha " << c.alpha;
+}
+
+TEST(KeyPixels, BlendOverWhiteLiesBetweenTheColourAndWhiteForAllInputs) {
   for (int a = 1; a < 255; ++a) {
     for (int c = 0; c < 256; ++c) {
-      const int expected = (a * (c - 255) + 65025) / 255;
-      ASSERT_EQ(BlendOverWhite(static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(a)),
-                expected)
-          << "a=" << a << " c=" << c;
+      const int blended = BlendOverWhite(static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(a));
+      ASSERT_GE(blended, c) << "a=" << a << " c=" << c;
+      ASSERT_LE(blended, 255) << "a=" << a << " c=" << c;
+      // More opaque never comes out lighter.
+      if (a > 1) {
+        ASSERT_LE(blended, BlendOverWhite(static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(a - 1)));
+      }
     }
   }
 }

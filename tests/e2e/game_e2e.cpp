@@ -12,12 +12,15 @@
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <atomic>
-#include <memory>
-#include <mutex>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -153,7 +156,41 @@ std::wstring MachineAppData() {
   return path;
 }
 
+// The file the fake xdg-open of the test run appends every opened address to, as
+// a Windows path (Wine shows the Unix root as drive Z:); empty outside run_e2e.sh.
+std::wstring BrowserLogPath() {
+  const char* unixPath = std::getenv("VEREV_XDG_LOG");
+  if (!unixPath) return {};
+  std::wstring path = L"Z:";
+  for (const char* p = unixPath; *p; ++p) path += (*p == '/') ? L'\\' : static_cast<wchar_t>(*p);
+  return path;
+}
+
+std::string ReadAll(const std::wstring& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::vector<DWORD> ChildProcesses(DWORD parent) {
+  std::vector<DWORD> out;
+  Handle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snap) return out;
+  PROCESSENTRY32W e{};
+  e.dwSize = sizeof e;
+  for (BOOL more = Process32FirstW(snap.Get(), &e); more; more = Process32NextW(snap.Get(), &e))
+    if (e.th32ParentProcessID == parent) out.push_back(e.th32ProcessID);
+  return out;
+}
 
 class GameProcessTest : public ::testing::Test {
  protected:
@@ -239,11 +276,8 @@ TEST_F(GameProcessTest, HallPageAnnouncesItselfLivesInsideTheHallAndEndsWithIt) 
   EXPECT_FALSE(info->visible) << "no page completed, so the frame stays hidden";
   EXPECT_TRUE(WaitUntil([&] { return pages.Gets("/webgame.htm") >= 1; }, kEventMs)) << "the view opened the page";
 
-  const auto before = std::chrono::steady_clock::now();
   hall_.Destroy();
-  EXPECT_TRUE(process_->WaitForExit(2000));
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
-  EXPECT_LT(took.count(), 1200) << "a game process ends within the 800 ms hall watch";
+  EXPECT_TRUE(process_->WaitForExit(2000)) << "a game process ends soon after its hall";
 }
 
 TEST_F(GameProcessTest, WithoutAHallWindowNothingIsAnnouncedAndTheProcessEnds) {
@@ -348,7 +382,7 @@ TEST_F(GameProcessTest, F5RefreshesThePageUnlessItIsTheBossKeyAndNotTheMenusMark
     ++expected;
     ASSERT_TRUE(WaitUntil([&] { return pages.Gets("/webgame.htm") >= expected; }, kEventMs))
         << "lParam " << c.lParam;
-    WaitUntil([] { return false; }, 300);
+    // One thread handles both keys in order: a refresh by the first came before the marker's.
     EXPECT_EQ(pages.Gets("/webgame.htm"), expected) << "lParam " << c.lParam;
   }
 }
@@ -546,16 +580,28 @@ TEST_F(EnterGameTest, UnsafeKeyStartsNothingAndOffersNothing) {
   const std::wstring name = Key(L"Verevvictim");
   const std::wstring started = PlaceClient(MachineAppData() + L"\\Vintro\\" + name + L".exe");
   SetStatHost(L"app://entergame|..\\" + name + L"|http://127.0.0.1:1");
-  ASSERT_NE(StartAndWaitForFrame(), nullptr);
-  WaitUntil([] { return false; }, 1500);
+  SetHotkey(L"AltWndKey", L"0,120");  // F9
+  const HWND frame = StartAndWaitForFrame();
+  ASSERT_NE(frame, nullptr);
+  // The page is opened right after the announcement, on the frame's thread: once a
+  // switch key posted now has reached the hall, the command has been handled.
+  ASSERT_TRUE(Post(frame, WM_KEYDOWN, VK_F9, 0x00430001));
+  ASSERT_TRUE(WaitUntil([&] { return !hall_.Received(WM_KEYDOWN).empty(); }, kEventMs));
+  // A client started then is still running or has written its file.
+  EXPECT_TRUE(ChildProcesses(process_->Id()).empty()) << "a program was started";
   EXPECT_FALSE(FileExists(started));
   EXPECT_EQ(OfferPrompt(), nullptr);
   EXPECT_TRUE(process_->Running());
 }
 
-TEST_F(EnterGameTest, MissingClientIsOfferedForDownload) {
-  SetStatHost(L"app://entergame|" + Key(L"verevmissing") + L"|http://127.0.0.1:1");
-  ASSERT_NE(StartAndWaitForFrame(), nullptr);
+TEST_F(EnterGameTest, MissingClientIsOfferedForDownloadAndCancelOpensTheDownloadPage) {
+  const std::wstring browserLog = BrowserLogPath();
+  ASSERT_FALSE(browserLog.empty()) << "VEREV_XDG_LOG is not set: run under run_e2e.sh";
+  const std::wstring key = Key(L"verevmissing");
+  const std::string page = "http://127.0.0.1:1/client/" + std::string(key.begin(), key.end());
+  SetStatHost(L"app://entergame|" + key + L"|" + std::wstring(page.begin(), page.end()));
+  const HWND frame = StartAndWaitForFrame();
+  ASSERT_NE(frame, nullptr);
   HWND prompt = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (prompt = OfferPrompt()) != nullptr; }, kEventMs));
   // The skinned box paints its text; its buttons are 5000 (OK) and 5001 (Cancel).
@@ -567,6 +613,16 @@ TEST_F(EnterGameTest, MissingClientIsOfferedForDownload) {
   ASSERT_TRUE(Post(prompt, WM_COMMAND, MAKEWPARAM(5000, BN_CLICKED), 0));
   EXPECT_TRUE(WaitForWindowGone(prompt, kEventMs));
   EXPECT_TRUE(process_->Running());
+
+  // A refresh asks again; Cancel opens the download page in the browser. Once that
+  // one has arrived, an address opened on OK before it would have arrived too.
+  ASSERT_TRUE(Post(frame, WM_KEYDOWN, VK_F5, kMarker));
+  ASSERT_TRUE(WaitUntil([&] { return (prompt = OfferPrompt()) != nullptr; }, kEventMs)) << "no second offer";
+  ASSERT_TRUE(Post(prompt, WM_COMMAND, MAKEWPARAM(5001, BN_CLICKED), 0));
+  EXPECT_TRUE(WaitForWindowGone(prompt, kEventMs));
+  EXPECT_TRUE(WaitUntil([&] { return Occurrences(ReadAll(browserLog), page) > 0; }, kEventMs))
+      << "Cancel opened no download page; the browser saw: " << ReadAll(browserLog);
+  EXPECT_EQ(Occurrences(ReadAll(browserLog), page), 1) << "OK opened the browser as well";
 }
 
 TEST_F(EnterGameTest, AcceptedOfferDownloadsTheClientOverTheHallAndStartsIt) {

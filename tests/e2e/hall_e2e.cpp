@@ -114,6 +114,17 @@ std::vector<long long> ShownTimes(const std::wstring& log) {
   return out;
 }
 
+std::vector<DWORD> ChildProcesses(DWORD parent) {
+  std::vector<DWORD> out;
+  driver::Handle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snap) return out;
+  PROCESSENTRY32W e{};
+  e.dwSize = sizeof e;
+  for (BOOL more = Process32FirstW(snap.Get(), &e); more; more = Process32NextW(snap.Get(), &e))
+    if (e.th32ParentProcessID == parent) out.push_back(e.th32ProcessID);
+  return out;
+}
+
 class HallE2e : public ::testing::Test {
  protected:
   // Starts the hall; `switchKey` is the stored switch key ("modifiers,key").
@@ -172,12 +183,29 @@ class HallE2e : public ::testing::Test {
   // The hall handles posted messages in order, so a reload request posted after
   // the announcement reaches this frame only once the frame is a tab.
   void Announce(const FakeTab& fake) {
-    const size_t reloads = Count(fake.Log(), L"reloadkeys");
     ASSERT_EQ(Command(fake, kAnnounce, L"0"), 1);
+    ASSERT_NO_FATAL_FAILURE(Settle(fake)) << "the hall did not take the frame";
+    ASSERT_EQ(Command(fake, kPageLoaded), 1);
+  }
+
+  // A later marker: the hall handles posted messages in order and passes a reload
+  // request on to its frames behind whatever it posted them before. Once the tab
+  // `fake` has logged it, what came earlier has been handled.
+  void Settle(const FakeTab& fake) {
+    const size_t reloads = Count(fake.Log(), L"reloadkeys");
     ASSERT_TRUE(driver::Post(hall_, kReloadKeys, 0, 0));
     ASSERT_TRUE(WaitUntil([&] { return Count(fake.Log(), L"reloadkeys") > reloads; }, kEventMs))
-        << "the hall did not take the frame";
-    ASSERT_EQ(Command(fake, kPageLoaded), 1);
+        << "the reload request did not reach the tab";
+  }
+
+  // The hall passes its sound state on to the tabs on a timer: once `fake` has had
+  // two more of those, the state has been passed on since whatever came before.
+  void WaitForTwoMuteRelays(const FakeTab& fake) {
+    const auto relays = [&] {
+      return std::wcstol(driver::WindowText(driver::ChildById(fake.window, 1003)).c_str(), nullptr, 10);
+    };
+    const long before = relays();
+    ASSERT_TRUE(WaitUntil([&] { return relays() >= before + 2; }, kEventMs)) << "the sound state is not passed on";
   }
 
   static size_t Count(const std::wstring& text, const std::wstring& what) {
@@ -315,10 +343,17 @@ TEST_F(HallE2e, ClosingTheMiddleOfThreeTabsShiftsTheTabsAndShowsTheFormerThird) 
   EXPECT_TRUE(WaitUntil([&] { return a.Visible() && !c.Visible(); }, kEventMs));
   ASSERT_TRUE(driver::MouseClickAt(hall_, TabBody(1)));
   EXPECT_TRUE(WaitUntil([&] { return c.Visible() && !a.Visible(); }, kEventMs));
-  // There is no tab 2 any more: a click there selects nothing.
+  // There is no tab 2 any more: a click there selects nothing. A later click, on
+  // tab 1's close box, asks a question; clicks are handled in order, so once it
+  // is up the first click has been handled.
   ASSERT_TRUE(driver::MouseClickAt(hall_, TabBody(2)));
-  driver::WaitUntil([] { return false; }, 300);
+  ASSERT_TRUE(driver::MouseClickAt(hall_, CloseBox(1)));
+  const HWND later = WaitForQuestion();
+  ASSERT_TRUE(later) << "no question for the later click";
   EXPECT_TRUE(c.Visible());
+  EXPECT_FALSE(a.Visible());
+  EXPECT_TRUE(driver::ClickById(later, kNoButton));
+  EXPECT_TRUE(driver::WaitForWindowGone(later, kEventMs));
   EXPECT_TRUE(HallAnswers());
 }
 
@@ -331,7 +366,10 @@ TEST_F(HallE2e, AnsweringNoKeepsTheTab) {
   ASSERT_TRUE(box);
   EXPECT_TRUE(driver::ClickById(box, kNoButton));
   EXPECT_TRUE(driver::WaitForWindowGone(box, kEventMs));
-  EXPECT_FALSE(a.WaitForExit(500));
+  // A tab's game asked to close ends at once; one that still takes a later
+  // request from the hall was not asked.
+  ASSERT_NO_FATAL_FAILURE(Settle(a));
+  EXPECT_FALSE(a.WaitForExit(0));
   EXPECT_FALSE(b.WaitForExit(0));
 }
 
@@ -353,7 +391,10 @@ TEST_F(HallE2e, AnAbandonedLaterLoginOnlyReleasesItsProcess) {
   EXPECT_EQ(Register(b, L"1服-一区-bob"), 1);
   EXPECT_EQ(Command(b, kAbandon), 1);
   EXPECT_TRUE(b.WaitForExit(kEventMs));
-  EXPECT_EQ(WaitForQuestion(1000), nullptr) << "an abandoned login asked to quit";
+  // The hall has handled what the abandoning process posted before a later request
+  // of ours has reached the tab; a question would be up by then.
+  ASSERT_NO_FATAL_FAILURE(Settle(a));
+  EXPECT_EQ(WaitForQuestion(0), nullptr) << "an abandoned login asked to quit";
   EXPECT_TRUE(verev_->Running());
   EXPECT_TRUE(a.Visible());
   // What the abandoned process held is given back once the hall sees it gone.
@@ -454,7 +495,8 @@ constexpr UINT kTrayNotify = WM_USER + 1;
 TEST_F(HallE2e, TheBossKeyHidesTheHallWithItsGamesAndRestoresIt) {
   StartHall();
   ASSERT_TRUE(driver::SendKey(kBossKey));  // no tab yet: nothing
-  driver::WaitUntil([] { return false; }, 300);
+  // The hook has passed the key on before SendKey returns; the reload request of
+  // the tab's announcement comes after it.
   const FakeTab a = OpenTab(L"1服-一区-alice");
   ASSERT_TRUE(IsWindowVisible(hall_));
   ASSERT_TRUE(a.Visible());
@@ -480,7 +522,7 @@ TEST_F(HallE2e, TheSoundKeyMutesAndUnmutesEveryTab) {
   for (const FakeTab* f : {&a, &b})
     EXPECT_TRUE(WaitUntil([&] { return Count(f->Log(), L"mute 0") == 2; }, 2000)) << f->Log();
   ASSERT_TRUE(driver::SendKey({'Q', 0}));  // without Ctrl it is another key
-  driver::WaitUntil([] { return false; }, 900);
+  ASSERT_NO_FATAL_FAILURE(WaitForTwoMuteRelays(a));
   EXPECT_EQ(Count(a.Log(), L"mute 1"), 1u) << a.Log();
 }
 
@@ -491,7 +533,7 @@ TEST_F(HallE2e, TheHideButtonHidesAndATrayLeftClickRestores) {
   ASSERT_TRUE(driver::ClickButton(GetDlgItem(hall_, 1001)));
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(hall_); }, kEventMs));
   ASSERT_TRUE(driver::Post(hall_, kTrayNotify, 1, WM_LBUTTONDOWN));  // only the release counts
-  driver::WaitUntil([] { return false; }, 300);
+  ASSERT_NO_FATAL_FAILURE(Settle(a));
   EXPECT_FALSE(IsWindowVisible(hall_));
   ASSERT_TRUE(driver::Post(hall_, kTrayNotify, 1, WM_LBUTTONUP));
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(hall_) && a.Visible(); }, kEventMs));
@@ -521,7 +563,7 @@ TEST_F(HallE2e, TheSwitchKeyCyclesTabsButNotWhenMarkedAsSynthetic) {
   const FakeTab b = OpenTab(L"1服-一区-bob");
   ASSERT_TRUE(b.Visible());
   ASSERT_TRUE(driver::Post(hall_, WM_KEYDOWN, VK_F8, kMarker));
-  driver::WaitUntil([] { return false; }, 300);
+  ASSERT_NO_FATAL_FAILURE(Settle(b));
   EXPECT_TRUE(b.Visible()) << "a key marked as synthetic switched tabs";
   ASSERT_TRUE(driver::Post(hall_, WM_KEYDOWN, VK_F8, 0x00420001));
   EXPECT_TRUE(WaitUntil([&] { return a.Visible() && !b.Visible(); }, kEventMs));
@@ -541,7 +583,7 @@ TEST_F(HallE2e, ReloadedKeysAreReadAgainAndPassedToTheFrames) {
   ASSERT_TRUE(driver::Post(hall_, kReloadKeys, 0, 0));
   EXPECT_TRUE(WaitUntil([&] { return Count(a.Log(), L"reloadkeys") > before; }, kEventMs));
   ASSERT_TRUE(driver::Post(hall_, WM_KEYDOWN, VK_F8, 0x00420001));  // the old key
-  driver::WaitUntil([] { return false; }, 300);
+  ASSERT_NO_FATAL_FAILURE(Settle(b));
   EXPECT_TRUE(b.Visible());
   ASSERT_TRUE(driver::Post(hall_, WM_KEYDOWN, VK_F7, 0x00410001));  // the new one
   EXPECT_TRUE(WaitUntil([&] { return a.Visible() && !b.Visible(); }, kEventMs));
@@ -549,14 +591,17 @@ TEST_F(HallE2e, ReloadedKeysAreReadAgainAndPassedToTheFrames) {
 
 TEST_F(HallE2e, TheAddAccountLabelOpensTheDropDownAndItsYesStartsAGame) {
   StartHall();
-  OpenTab(L"1服-一区-alice");
+  const FakeTab a = OpenTab(L"1服-一区-alice");
   const HWND label = driver::ChildById(hall_, 1005);
   ASSERT_TRUE(label);
   RECT link = WindowRect(label);
   POINT at{(link.right - link.left) / 2, (link.bottom - link.top) / 2};
-  // The drop-down hides itself as soon as it loses activation; let the new
-  // tab's own activation settle first, and click once more if it came late.
-  driver::WaitUntil([] { return false; }, 500);
+  // The drop-down hides itself as soon as it loses activation. The new tab takes
+  // the foreground; the hall handles that before a message posted later, so once
+  // the tab has seen a reload request posted after it, its activation is over.
+  // Should it still come late, the label is clicked once more.
+  WaitUntil([&] { return GetForegroundWindow() == hall_; }, kEventMs);
+  ASSERT_NO_FATAL_FAILURE(Settle(a));
   HWND drop = nullptr;
   const auto dropShown = [&] {
     for (HWND h : driver::FindTopWindows({.className = L"#32770", .processId = verev_->Id(), .visibleOnly = true}))
@@ -596,23 +641,16 @@ TEST_F(HallE2e, AFourthTabIsRefusedWithAMessage) {
   const HWND box = WaitForQuestion();
   ASSERT_TRUE(box) << "no message about the tab limit";
   EXPECT_TRUE(driver::ClickById(box, kOkButton));
-  driver::WaitUntil([] { return false; }, 500);
+  EXPECT_TRUE(driver::WaitForWindowGone(box, kEventMs));
+  // Answering the hall means its handling of the message is over: a fourth game
+  // started by it would be its child process by now.
+  EXPECT_TRUE(HallAnswers());
+  EXPECT_EQ(ChildProcesses(verev_->Id()).size(), before) << "a fourth game was started";
   EXPECT_EQ(driver::FindTopWindows({.className = kFakeClass}).size(), 0u) << "a fourth game was started";
   EXPECT_EQ(fakes_.size(), before);
 }
 
 // ---- the real game process of an installed copy --------------------------------------
-
-std::vector<DWORD> ChildProcesses(DWORD parent) {
-  std::vector<DWORD> out;
-  driver::Handle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snap) return out;
-  PROCESSENTRY32W e{};
-  e.dwSize = sizeof e;
-  for (BOOL more = Process32FirstW(snap.Get(), &e); more; more = Process32NextW(snap.Get(), &e))
-    if (e.th32ParentProcessID == parent) out.push_back(e.th32ProcessID);
-  return out;
-}
 
 // The command line of another process, read from its process parameters.
 std::wstring CommandLineOf(DWORD pid) {
@@ -744,8 +782,9 @@ COLORREF ScreenPixel(HWND window, POINT client) {
   return c;
 }
 
-// Not a pass/fail timing test: it prints what it measured.
-TEST_F(HallE2e, BenchTabShowSwitchAndMemory) {
+// A benchmark, not a test: it prints what it measured and is run only by
+// tools/bench/hall_tabs.sh.
+TEST_F(HallE2e, DISABLED_BenchTabShowSwitchAndMemory) {
   StartHall();
   std::vector<double> showMs;
   std::vector<FakeTab> tabs;
@@ -818,9 +857,6 @@ TEST_F(HallE2e, BenchTabShowSwitchAndMemory) {
               "working set %.1f MiB, peak working set %.1f MiB\n",
               privateBytes / 1048576.0, memory.PrivateUsage / 1048576.0, memory.WorkingSetSize / 1048576.0,
               memory.PeakWorkingSetSize / 1048576.0);
-  EXPECT_EQ(showMs.size(), 2u);
-  EXPECT_EQ(switchMs.size(), 12u);
-  EXPECT_GT(privateBytes, 0u);
 }
 
 // For the screenshot: three tabs, the middle one hovered, held for

@@ -21,7 +21,8 @@
 //   mute W             WM_GAME_MUTE whose value differs from the last one
 //   reloadkeys         WM_GAME_RELOADKEYS
 //   key 0xVK l=L       a key message posted to it (the keys the hall forwards)
-// Control 1001 (hidden) holds the command line as received.
+// Control 1001 (hidden) holds the command line as received; control 1003 (hidden)
+// the number of WM_GAME_MUTE messages received, changed or not.
 // Exit codes: 42 after WM_SYSCOMMAND / SC_CLOSE (the hall closing this game),
 // 43 when the hall window is gone (checked every 800 ms, like a real frame).
 // The window paints a plain page with the account it plays, so a screenshot of a
@@ -44,6 +45,7 @@ constexpr UINT kGameReloadKeys = WM_USER + 7;
 constexpr LPARAM kMarker = 6173;
 constexpr int kCommandLineId = 1001;
 constexpr int kLogId = 1002;
+constexpr int kMuteCountId = 1003;
 constexpr UINT_PTR kHallWatchTimer = 2;
 constexpr int kClosedByHall = 42;
 constexpr int kHallGone = 43;
@@ -54,6 +56,8 @@ HWND g_log = nullptr;
 std::wstring g_logText;
 std::wstring g_record;
 int g_lastMute = -1;
+int g_muteMessages = 0;
+HWND g_muteCount = nullptr;
 
 void Log(const std::wstring& line) {
   g_logText += line + L"\r\n";
@@ -185,6 +189,7 @@ LRESULT CALLBACK WindowProc(HWND self, UINT message, WPARAM wp, LPARAM lp) {
     case kGameMute:
       if (static_cast<int>(wp) != g_lastMute) Log(L"mute " + std::to_wstring(wp));
       g_lastMute = static_cast<int>(wp);
+      if (g_muteCount) SetWindowTextW(g_muteCount, std::to_wstring(++g_muteMessages).c_str());
       return 0;
     case kGameReloadKeys:
       Log(L"reloadkeys");
@@ -225,6 +230,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCommandLineId)), instance, nullptr);
   g_log = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_MULTILINE | ES_READONLY, 0, 0, 10, 10, self,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLogId)), instance, nullptr);
+  g_muteCount = CreateWindowExW(0, L"STATIC", L"0", WS_CHILD, 0, 0, 10, 10, self,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMuteCountId)), instance, nullptr);
   SetTimer(self, kHallWatchTimer, 800, nullptr);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -284,7 +284,8 @@ class PlatformServerTest(unittest.TestCase):
 
         worker = threading.Thread(target=slow)
         worker.start()
-        time.sleep(0.2)
+        _, answer = self.control("log", path="/download/Abc.exe", wait=1, timeout_ms=5000)
+        self.assertTrue(answer["complete"], "the slow request reached the server")
         start = time.monotonic()
         self.assertEqual(200, self.get("/active.htm")[0])
         self.assertLess(time.monotonic() - start, 0.5)

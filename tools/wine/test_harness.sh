@@ -67,8 +67,11 @@ if [ -f vdrive.exe ]; then
   vd wait-window --title "$title" --timeout 10000 >/dev/null
   check "vdrive wait-window finds the window" $?
   vd click --title "$title" --caption "确定" >/dev/null
-  sleep 0.5
-  log=$(vd text --title "$title" --id 1002)
+  # The click is posted: read the log until it shows (each read is a Wine start).
+  for _ in $(seq 10); do
+    log=$(vd text --title "$title" --id 1002)
+    grep -qx 'click 1001' <<<"$log" && break
+  done
   check "vdrive click and text" $(( $(grep -cx 'click 1001' <<<"$log") != 1 )) "(log: $log)"
   answer=$(vd copydata --title "$title" --text "abc" --tag 2)
   check "vdrive copydata prints the answer" $(( answer != 8 )) "(answer: $answer)"
