@@ -33,7 +33,9 @@ constexpr DWORD kLastPingWaitMs = 60000;
 }  // namespace
 
 App::App(bool testOverrides)
-    : start_(ReadProcessStart()), platform_(testOverrides ? LoadPlatformConfig() : BuiltInPlatformConfig()) {}
+    : start_(ReadProcessStart()),
+      platform_(testOverrides ? LoadPlatformConfig() : BuiltInPlatformConfig()),
+      testOverrides_(testOverrides) {}
 
 int App::Run() {
   SetUnhandledExceptionFilter(CrashDumpFilter);
@@ -146,6 +148,7 @@ void App::RunHallRole() {
     extras.createPreload = [this](HWND hall) { return login::CreatePreloadLogin(hall, platform_); };
   }
   extras.checkForUpdate = [this] { return CheckForUpdate(true); };
+  extras.acceptTestFault = testOverrides_;
   hall::HallWindow hall(AsWide(platform_.testGameProgram), std::move(extras));
   hall.DoModal();
 }

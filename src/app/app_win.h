@@ -15,7 +15,8 @@ namespace verev {
 class App {
  public:
   // testOverrides: whether a platform.ini beside the executable may replace
-  // the built-in platform addresses (test builds only).
+  // the built-in platform addresses, and whether the windows take their test
+  // seams (test builds only).
   explicit App(bool testOverrides);
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -40,6 +41,7 @@ class App {
   PlatformConfig platform_;
   net::PingSender pings_;
   net::UpdateTarget updateTarget_;  // what the last check found
+  bool testOverrides_ = false;
 };
 
 }  // namespace verev

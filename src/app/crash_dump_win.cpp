@@ -109,17 +109,29 @@ void WriteCrashDump(HANDLE file, EXCEPTION_POINTERS* pointers) {
   WriteWithPointers(file, pointers);
 }
 
-LONG WINAPI CrashDumpFilter(EXCEPTION_POINTERS* pointers) {
-  if (g_dumpWritten.exchange(true)) return EXCEPTION_EXECUTE_HANDLER;
+namespace {
+
+void WriteDumpBesideExe(EXCEPTION_POINTERS* pointers) {
   const auto dumpPath = CrashDumpPath(AsU16(ExePath()));
-  if (!dumpPath) return EXCEPTION_CONTINUE_SEARCH;
+  if (!dumpPath) return;
   HANDLE file = CreateFileW(AsWide(*dumpPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
-    WriteCrashDump(file, pointers);
-    CloseHandle(file);
-  }
+  if (file == INVALID_HANDLE_VALUE) return;
+  WriteCrashDump(file, pointers);
+  CloseHandle(file);
+}
+
+}  // namespace
+
+LONG WINAPI CrashDumpFilter(EXCEPTION_POINTERS* pointers) {
+  if (g_dumpWritten.exchange(true)) return EXCEPTION_EXECUTE_HANDLER;
+  WriteDumpBesideExe(pointers);
   return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void WriteEscapedExceptionDump() {
+  if (g_dumpWritten.exchange(true)) return;
+  WriteDumpBesideExe(nullptr);
 }
 
 }  // namespace verev

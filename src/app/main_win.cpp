@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "app/app_win.h"
+#include "app/crash_dump_win.h"
 
 // Set per executable by the build: only test builds honour test-only overrides.
 #ifndef VEREV_TEST_HOOKS
@@ -15,6 +16,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     verev::App app(VEREV_TEST_HOOKS != 0);
     return app.Run();
   } catch (...) {
+    // Unwinding has already ended the hall's games and removed its tray icon.
+    verev::WriteEscapedExceptionDump();
     return 1;
   }
 }

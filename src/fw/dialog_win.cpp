@@ -107,25 +107,44 @@ BOOL Dialog::HandleInitDialog(HWND hwnd) {
   RECT before{};
   ::GetWindowRect(hwnd, &before);
   BOOL focusDefault = TRUE;
+  placedItself_ = false;
+  initialising_ = true;
   try {
     focusDefault = OnInitDialog();
   } catch (...) {
+    initialising_ = false;
     ParkException(std::current_exception());
     return TRUE;
   }
+  initialising_ = false;
   if (::IsWindow(hwnd)) CenterIfUnmoved(hwnd, before);
   return focusDefault;
 }
 
-// A dialog that did not place itself during initialisation is centred over its
-// owner; DS_CENTER templates were already centred by the system.
+// A dialog that neither placed itself during initialisation nor is shown as it
+// is created (its template says WS_VISIBLE: it is where its template puts it) is
+// centred over its owner; DS_CENTER templates were already centred by the
+// system. Placing counts even when the place is the one it had (the hall moves
+// itself to the screen's corner, where its template already put it).
 void Dialog::CenterIfUnmoved(HWND hwnd, const RECT& before) {
   const LONG style = ::GetWindowLongW(hwnd, GWL_STYLE);
   if (style & (WS_CHILD | DS_CENTER)) return;
+  if (placedItself_ || (TemplateStyle() & WS_VISIBLE)) return;
   RECT now{};
   ::GetWindowRect(hwnd, &now);
   if (now.left != before.left || now.top != before.top) return;
   CenterWindow(hwnd, ::GetWindow(hwnd, GW_OWNER));
+}
+
+// The system creates a dialog hidden and shows it after WM_INITDIALOG, so the
+// window's own style does not tell yet whether the template asks for it shown.
+DWORD Dialog::TemplateStyle() const {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(ResolveTemplate());
+  if (!bytes) return 0;
+  const auto word = [bytes](int at) { return static_cast<DWORD>(bytes[at] | (bytes[at + 1] << 8)); };
+  const bool extended = word(0) == 1 && word(2) == 0xFFFF;  // DLGTEMPLATEEX: dlgVer 1, signature
+  const int at = extended ? 12 : 0;                          // after helpID and exStyle
+  return word(at) | (word(at + 2) << 16);
 }
 
 BOOL Dialog::OnInitDialog() {
@@ -144,7 +163,12 @@ bool Dialog::SubclassControl(int id, Control& control) {
   return control.Subclass(item);
 }
 
-bool Dialog::OnFrameworkMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
+bool Dialog::OnFrameworkMessage(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
+  if (msg == WM_WINDOWPOSCHANGING) {
+    const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
+    if (initialising_ && pos && !(pos->flags & SWP_NOMOVE)) placedItself_ = true;
+    return false;
+  }
   if (msg != EndDialogMessage()) return false;
   TakeEndRequest(false);
   result = 0;

@@ -89,6 +89,7 @@ class Dialog : public Window {
   HWND CreateFromTemplate(HWND owner);
   BOOL HandleInitDialog(HWND hwnd);
   void CenterIfUnmoved(HWND hwnd, const RECT& before);
+  DWORD TemplateStyle() const;
   void RunModalLoop();
   void FinishModal(HWND owner, bool reenableOwner);
   // Applies a PostEndDialog request; `unpostedOnly` takes only one that could
@@ -104,6 +105,8 @@ class Dialog : public Window {
   bool inModalLoop_ = false;
   bool creatingModeless_ = false;
   bool endedWhileCreating_ = false;
+  bool initialising_ = false;  // inside OnInitDialog
+  bool placedItself_ = false;  // moved itself while initialising
   bool continueModal_ = false;
   // Shared with threads calling PostEndDialog.
   enum class EndRequest { kNone, kPending, kTaken };

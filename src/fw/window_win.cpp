@@ -126,7 +126,7 @@ LRESULT Window::Route(UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = 0;
   bool handled = false;
   try {
-    handled = msg >= 0xC000 && OnFrameworkMessage(msg, wp, lp, result);
+    handled = (msg >= 0xC000 || msg == WM_WINDOWPOSCHANGING) && OnFrameworkMessage(msg, wp, lp, result);
     if (!handled) handled = OnMessage(msg, wp, lp, result);
   } catch (...) {
     ParkException(std::current_exception());

@@ -55,8 +55,9 @@ class Window {
   // Called after the last message (WM_NCDESTROY) once the object is detached.
   virtual void OnFinalMessage() {}
 
-  // Messages of the framework's own (registered) kinds, handled before OnMessage
-  // so that no override can lose them.
+  // Messages of the framework's own (registered) kinds, and WM_WINDOWPOSCHANGING
+  // (a dialog notes whether it placed itself), seen before OnMessage so that no
+  // override can lose them. Return false to let OnMessage see them too.
   virtual bool OnFrameworkMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
   // Window procedure for classes registered by the framework: pass it as the

@@ -143,9 +143,16 @@ void HallWindow::BringHallToFront() {
   if (attached) ::AttachThreadInput(self, front, FALSE);
 }
 
+// Runs inside the keyboard hook: it only decides, and the window work is done
+// when the hall's loop gets to the posted action.
 void HallWindow::OnHookKey(int code, unsigned message, int vk, int heldModifiers) {
   const size_t tabs = tabs_ ? tabs_->model().Count() : 0;
-  switch (DecideHookKey(code, message, vk, heldModifiers, tabs, bossKey_, soundKey_)) {
+  const HookAction action = DecideHookKey(code, message, vk, heldModifiers, tabs, bossKey_, soundKey_);
+  if (action != HookAction::kNone) ::PostMessageW(hwnd(), kHookActionMessage, static_cast<WPARAM>(action), 0);
+}
+
+void HallWindow::OnHookAction(WPARAM action) {
+  switch (static_cast<HookAction>(action)) {
     case HookAction::kHideOrRestore: HideOrRestore(); break;
     case HookAction::kToggleMute: muted_ = !muted_; break;  // the relay passes it on
     case HookAction::kNone: break;

@@ -365,5 +365,18 @@ TEST_F(HallMenuTest, TheSoundKeyTogglesTheMuteState) {
   }
 }
 
+// The system removes a hook that answers slowly: the hook only decides, and the
+// hall hides once its own loop gets the posted action.
+TEST_F(HallMenuTest, TheBossKeyIsActedOnByTheHallsLoopNotInsideTheHook) {
+  AddTab();
+  const protocol::HotkeySetting boss = protocol::LoadBossKey();
+  ASSERT_GT(boss.vk, 0);
+  dlg_.OnHookKey(HC_ACTION, WM_KEYDOWN, boss.vk, boss.modifiers);
+  EXPECT_TRUE(Visible());
+  MSG posted{};
+  EXPECT_TRUE(::PeekMessageW(&posted, dlg_.hwnd(), kHookActionMessage, kHookActionMessage, PM_NOREMOVE));
+  EXPECT_TRUE(Within([&] { return !Visible(); }));
+}
+
 }  // namespace
 }  // namespace verev::hall

@@ -23,7 +23,10 @@ RECT TabAreaOf(HWND hall) {
   return {area.left, area.top, area.right, area.bottom};
 }
 
+// Hidden before it leaves the hall, so that it never shows on the desktop on its
+// way out.
 void CloseFrame(HWND frame) {
+  ::ShowWindow(frame, SW_HIDE);
   ::SetParent(frame, nullptr);
   ::PostMessageW(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
@@ -69,7 +72,6 @@ void HallTabs::AddFrame(HWND frame, HWND hallPage) {
     // A frame beyond the last tab (processes started faster than frames came)
     // has no place: it goes, hidden first so it never shows on the desktop.
     // Its process stays watched, so its record is let go when it ends.
-    ::ShowWindow(frame, SW_HIDE);
     CloseFrame(frame);
     return;
   }
@@ -131,14 +133,9 @@ bool HallTabs::PollProcesses() {
 }
 
 void HallTabs::EndAllGames() {
-  watch_.TerminateAll();
+  watch_.TerminateStarted();
   UpdatePollTimer();
-  for (const Tab& t : model_.Tabs()) {
-    const HWND frame = AsHwnd(t.frame);
-    ::SetParent(frame, nullptr);
-    ::ShowWindow(frame, SW_HIDE);
-    ::PostMessageW(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
-  }
+  for (const Tab& t : model_.Tabs()) CloseFrame(AsHwnd(t.frame));
 }
 
 void HallTabs::PostToFrames(UINT msg, WPARAM wp, LPARAM lp) const {

@@ -157,6 +157,24 @@ TEST_F(HallTabsTest, ClosingATabClosesItsGameAndShowsTheNext) {
   EXPECT_TRUE(SendRecord(c, u"a"));
 }
 
+// A game's frame is a visible child of the hall; taken out of it while still
+// visible, it would show on the desktop until its process has closed it.
+TEST_F(HallTabsTest, AClosedTabsFrameIsHiddenBeforeItLeavesTheHall) {
+  HWND a = StartGame();
+  ASSERT_TRUE(a);
+  tabs_->AddFrame(a, nullptr);
+  HWND frame = ::CreateWindowExW(0, L"STATIC", L"frame", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, hall_, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_TRUE(frame);
+  tabs_->AddFrame(frame, nullptr);
+  tabs_->ShowSelected(nullptr);
+  ASSERT_TRUE(::IsWindowVisible(frame));
+  tabs_->CloseTab(1, nullptr);
+  EXPECT_NE(::GetAncestor(frame, GA_PARENT), hall_);
+  EXPECT_FALSE(::IsWindowVisible(frame));
+  ::DestroyWindow(frame);
+}
+
 // Games started faster than their frames came: the fourth frame has no tab.
 TEST_F(HallTabsTest, AFrameBeyondTheLastTabIsClosedAndNeverShown) {
   std::vector<HWND> games;

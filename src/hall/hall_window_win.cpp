@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <stdexcept>
 #include <utility>
 
 #include "fw/process_win.h"
@@ -57,9 +58,18 @@ HallWindow::HallWindow(std::wstring gameExe, HallExtras extras)
       keyboardHook_([this](int code, unsigned message, int vk, int held) { OnHookKey(code, message, vk, held); }),
       extras_(std::move(extras)) {}
 
-// The hook goes with the hall's keyboardHook_, also when the hall ended without
-// ShutdownHall.
-HallWindow::~HallWindow() = default;
+// Left without ShutdownHall (an exception is on its way out), the hall still
+// ends its games and takes its tray icon away. The hook goes with keyboardHook_.
+HallWindow::~HallWindow() { EndAbandoned(); }
+
+// Before the hall's window goes, while the game frames inside it still exist
+// and can be let out and closed.
+void HallWindow::EndAbandoned() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  if (tabs_) tabs_->EndAllGames();
+  DeleteTrayIcon();
+}
 
 void HallWindow::DoDataExchange() {
   SubclassControl(IDC_HALL_HIDE, hideButton_);
@@ -78,7 +88,12 @@ BOOL HallWindow::OnInitDialog() {
   ::GetVersionExW(&osVersion_);
   tabs_ = std::make_unique<HallTabs>(hwnd(), gameExe_.empty() ? ExePath() : gameExe_);
   SkinAndControls();
-  tabs_->StartTabProcess();
+  if (!tabs_->StartTabProcess()) {
+    // Without its first game the hall would wait, unseen, for a tab that never
+    // comes, with its keyboard hook in place.
+    ShutdownHall();
+    return TRUE;
+  }
   ReloadHotkeys();
   if (osVersion_.dwMajorVersion < 6) CreatePreload();
   return TRUE;
@@ -149,6 +164,12 @@ bool HallWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   return SkinnedDialog::OnMessage(msg, wp, lp, result);
 }
 
+bool HallWindow::OnFrameworkMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (extras_.acceptTestFault && msg == ::RegisterWindowMessageW(kTestFaultMessageName))
+    throw std::runtime_error("test fault in the hall");
+  return SkinnedDialog::OnFrameworkMessage(msg, wp, lp, result);
+}
+
 bool HallWindow::OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   result = 0;
   switch (msg) {
@@ -170,6 +191,12 @@ bool HallWindow::OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resul
     case protocol::WM_HALL_TRAYMENU:
       ShowTrayMenu();
       return true;
+    case kHookActionMessage:
+      OnHookAction(wp);
+      return true;
+    case WM_DESTROY:
+      EndAbandoned();
+      return false;
     case WM_COMMAND:
       if (OnTitleCommand(wp)) return true;
       if (LOWORD(wp) != IDC_HALL_ADD_ACCOUNT || HIWORD(wp) != STN_CLICKED) return false;
@@ -295,6 +322,7 @@ void HallWindow::OnCancel() {
 }
 
 void HallWindow::ShutdownHall() {
+  shutDown_ = true;
   if (tabs_) tabs_->EndAllGames();
   keyboardHook_.Remove();
   DeleteTrayIcon();

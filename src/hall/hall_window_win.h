@@ -32,6 +32,8 @@ namespace verev::hall {
 
 // WM_TIMER id of the mute relay (every 400 ms).
 inline constexpr UINT_PTR kMuteRelayTimer = 3;
+// Posted by the keyboard hook to the hall: wParam a HookAction.
+inline constexpr UINT kHookActionMessage = WM_APP + 1;
 
 // What a hall shows besides its tabs. Both are optional (a test hall has neither).
 struct HallExtras {
@@ -44,7 +46,13 @@ struct HallExtras {
   // Whether a forced update check finds a newer version (the "更新" command);
   // empty means there never is an update.
   std::function<bool()> checkForUpdate;
+  // Test builds only: the registered message kTestFaultMessageName makes the
+  // hall throw from its handler, so that tests see what an exception escaping
+  // the hall does to its games, its tray icon and the process.
+  bool acceptTestFault = false;
 };
+
+inline constexpr wchar_t kTestFaultMessageName[] = L"verev.test.HallFault";
 
 class HallWindow : public skin::SkinnedDialog {
  public:
@@ -78,6 +86,7 @@ class HallWindow : public skin::SkinnedDialog {
   // Raises and activates the hall even when another process owns the foreground.
   void BringHallToFront();
   // One key event of the keyboard hook; `heldModifiers` as the hook tracks them.
+  // It only decides, and posts what it decided to the hall (kHookActionMessage).
   void OnHookKey(int code, unsigned message, int vk, int heldModifiers);
   // The items the system or tray menu shows now.
   std::vector<MenuItem> MenuItems(MenuKind kind) const;
@@ -102,8 +111,11 @@ class HallWindow : public skin::SkinnedDialog {
   bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
  private:
+  void OnHookAction(WPARAM action);
+  void EndAbandoned();
   void SkinAndControls();
   bool OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  bool OnFrameworkMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
   bool OnMouseMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   bool OnFrameMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   void OnFrameReady(HWND frame, LPARAM kind);
@@ -137,6 +149,7 @@ class HallWindow : public skin::SkinnedDialog {
   HICON icon_ = nullptr;  // shared resource icon: never destroyed
   OSVERSIONINFOW osVersion_{};
   bool trayAdded_ = false;
+  bool shutDown_ = false;  // ShutdownHall has run
   bool shownMuted_ = true;  // what the sound button shows: starts as "muted" so the first relay sets it
   TitleSizer titleSizer_;
   skin::ImageButton hideButton_;

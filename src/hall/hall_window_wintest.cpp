@@ -54,6 +54,10 @@ class HallDlgTest : public ::testing::Test {
 };
 
 TEST_F(HallDlgTest, StartsTinyAndGrowsWithItsFirstTab) {
+  RECT start{};
+  ::GetWindowRect(dlg_.hwnd(), &start);
+  EXPECT_EQ(start.left, 0);  // at the screen's corner, never re-centred
+  EXPECT_EQ(start.top, 0);
   EXPECT_EQ(WindowSize().cx, 1);
   EXPECT_EQ(WindowSize().cy, 1);
   EXPECT_EQ(SendRecord(u"1服-一区-alice"), TRUE);
@@ -75,6 +79,16 @@ TEST_F(HallDlgTest, StartsTinyAndGrowsWithItsFirstTab) {
   RECT client{};
   ::GetClientRect(dlg_.hwnd(), &client);
   EXPECT_EQ(hide.left, client.right - 114);
+}
+
+TEST(HallWindowStart, AHallWhoseFirstGameCannotStartEnds) {
+  HallWindow hall(BesideThisProgram(L"no_such_game.exe"));
+  ASSERT_TRUE(hall.Create(nullptr));
+  MSG quit;
+  EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_FALSE(hall.keyboardHook().installed());
+  EXPECT_TRUE(hall.tabs()->model().Empty());
+  hall.DestroyWindow();
 }
 
 TEST_F(HallDlgTest, HitTestOverTheCloseBoxHoversIt) {

@@ -29,6 +29,16 @@ HookAction DecideHookKey(int code, unsigned message, int vk, int heldModifiers, 
   return HookAction::kNone;
 }
 
+const std::array<int, 6> ModifierTracker::kTrackedKeys = {
+    win32::kVkLControl, win32::kVkRControl, win32::kVkLShift,
+    win32::kVkRShift,   win32::kVkLMenu,    win32::kVkRMenu};
+
+void ModifierTracker::ReleaseKeysNotDown(const std::array<bool, 6>& down) {
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    if (keys_[i] == State::kDown && !down[i]) keys_[i] = State::kUp;
+  }
+}
+
 void ModifierTracker::OnKey(unsigned message, int vk) {
   const int slot = Slot(vk);
   if (slot < 0) return;

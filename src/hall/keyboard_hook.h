@@ -23,9 +23,19 @@ HookAction DecideHookKey(int code, unsigned message, int vk, int heldModifiers, 
 
 class ModifierTracker {
  public:
+  // The keys tracked, in the order ReleaseKeysNotDown takes their states.
+  static const std::array<int, 6> kTrackedKeys;
+
   // Notes a key-down or key-up (WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP, WM_SYSKEYUP)
   // of any key; only Ctrl, Shift and Alt (either side or the generic code) count.
   void OnKey(unsigned message, int vk);
+  // A key-up can miss the hook: the system skips a hook that answered too
+  // slowly, and the secure desktop takes the keys typed while it is shown. So
+  // at each key-down the hook asks the system which tracked keys are down
+  // (`down`, in kTrackedKeys order) and a key it still counts as held but that
+  // is up is let go. A key is never taken as held this way: under Wine the
+  // system's answer may lag behind the hook.
+  void ReleaseKeysNotDown(const std::array<bool, 6>& down);
   // The held modifier set; `threadState` answers for modifiers not seen yet.
   int Held(int threadState) const;
 

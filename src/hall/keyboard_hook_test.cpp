@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+#include <vector>
+
 namespace verev::hall {
 namespace {
 
@@ -87,6 +91,33 @@ TEST(ModifierTracker, SeenModifiersOverrideALaggingThreadState) {
   for (const Case& c : cases) {
     ModifierTracker t;
     for (const auto& [message, vk] : c.events) t.OnKey(message, vk);
+    EXPECT_EQ(t.Held(c.threadState), c.held) << c.what;
+  }
+}
+
+// A key-up the hook never saw: the system's word that the key is up lets it go,
+// its word that a key is down never makes one held.
+TEST(ModifierTracker, KeysTheSystemSaysAreUpAreLetGo) {
+  using Down = std::array<bool, 6>;  // left/right Ctrl, Shift, Alt
+  struct Case {
+    const char* what;
+    std::vector<std::pair<unsigned, int>> events;
+    Down down;
+    int threadState;
+    int held;
+  };
+  const Case cases[] = {
+      {"stuck left Ctrl is let go", {{kDown, 0xA2}}, Down{}, protocol::kModCtrl, 0},
+      {"stuck generic Ctrl is let go", {{kDown, 0x11}}, Down{}, 0, 0},
+      {"a held Ctrl stays", {{kDown, 0xA2}}, Down{true}, 0, protocol::kModCtrl},
+      {"right Alt held, left let go", {{kSysDown, 0xA4}, {kSysDown, 0xA5}}, Down{false, false, false, false, false, true}, 0, protocol::kModAlt},
+      {"a key the system says is down is not taken as held", {{kDown, 0xA0}, {kUp, 0xA0}}, Down{true, true, true, true, true, true}, 0, 0},
+      {"an unseen key still comes from the thread state", {}, Down{}, protocol::kModShift, protocol::kModShift},
+  };
+  for (const Case& c : cases) {
+    ModifierTracker t;
+    for (const auto& [message, vk] : c.events) t.OnKey(message, vk);
+    t.ReleaseKeysNotDown(c.down);
     EXPECT_EQ(t.Held(c.threadState), c.held) << c.what;
   }
 }

@@ -1,5 +1,8 @@
 #include "hall/keyboard_hook_win.h"
 
+#include <array>
+#include <utility>
+
 #include "fw/message_loop_win.h"
 #include "protocol/hotkey_win.h"
 
@@ -10,7 +13,25 @@ namespace {
 // way back to the object that installed it.
 KeyboardHook* g_installedHook = nullptr;
 
+bool IsKeyDown(unsigned message) { return message == WM_KEYDOWN || message == WM_SYSKEYDOWN; }
+
 }  // namespace
+
+KeyboardHook::KeyboardHook(KeyHandler handler, KeysDown keysDown)
+    : handler_(std::move(handler)), keysDown_(std::move(keysDown)) {}
+
+// A generic code down counts for both sides: the hook lets a key go only when
+// the system is sure it is up.
+KeyboardHook::KeysDown KeyboardHook::SystemKeysDown() {
+  return [] {
+    const auto down = [](int vk) { return (::GetAsyncKeyState(vk) & 0x8000) != 0; };
+    const int generic[3] = {VK_CONTROL, VK_SHIFT, VK_MENU};
+    std::array<bool, 6> result{};
+    for (size_t i = 0; i < result.size(); ++i)
+      result[i] = down(ModifierTracker::kTrackedKeys[i]) || down(generic[i / 2]);
+    return result;
+  };
+}
 
 bool KeyboardHook::Install() {
   if (hook_) return true;
@@ -34,8 +55,9 @@ LRESULT CALLBACK KeyboardHook::Proc(int code, WPARAM wp, LPARAM lp) noexcept {
     const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp);
     const auto message = static_cast<unsigned>(wp);
     const int vk = static_cast<int>(event->vkCode);
-    self->modifiers_.OnKey(message, vk);
     try {
+      if (IsKeyDown(message) && self->keysDown_) self->modifiers_.ReleaseKeysNotDown(self->keysDown_());
+      self->modifiers_.OnKey(message, vk);
       if (self->handler_) self->handler_(code, message, vk, self->modifiers_.Held(protocol::HeldModifiers()));
     } catch (...) {
       // A key the hall could not act on is still passed on below.

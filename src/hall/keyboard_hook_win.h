@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <functional>
 
 #include "fw/handles_win.h"
@@ -16,10 +17,17 @@ namespace verev::hall {
 class KeyboardHook {
  public:
   // Called on the installing thread for every key event while the hook is in
-  // place, with the modifiers held as the hook counts them. Must not throw.
+  // place, with the modifiers held as the hook counts them. Must not throw, and
+  // should only decide and post: the system removes a hook that answers slowly.
   using KeyHandler = std::function<void(int code, unsigned message, int vk, int heldModifiers)>;
 
-  explicit KeyboardHook(KeyHandler handler) : handler_(std::move(handler)) {}
+  // Which tracked modifier keys (ModifierTracker::kTrackedKeys order) the system
+  // says are down now; asked at each key-down.
+  using KeysDown = std::function<std::array<bool, 6>()>;
+
+  // keysDown: the system's key state (GetAsyncKeyState) unless a test stands in
+  // for a key-up the hook never saw.
+  explicit KeyboardHook(KeyHandler handler, KeysDown keysDown = SystemKeysDown());
   ~KeyboardHook() { Remove(); }
   KeyboardHook(const KeyboardHook&) = delete;
   KeyboardHook& operator=(const KeyboardHook&) = delete;
@@ -31,10 +39,13 @@ class KeyboardHook {
   void Remove();
   bool installed() const { return static_cast<bool>(hook_); }
 
+  static KeysDown SystemKeysDown();
+
  private:
   static LRESULT CALLBACK Proc(int code, WPARAM wp, LPARAM lp) noexcept;
 
   KeyHandler handler_;
+  KeysDown keysDown_;
   // Under Wine the thread's key state can lag behind inside the hook while
   // another thread's window is in front; the hook's own count of modifier
   // key-downs and key-ups does not.

@@ -4,16 +4,15 @@ namespace verev::hall {
 
 void ProcessWatch::Add(ProcessId id, fw::UniqueHandle process) {
   if (id == kUnknownProcess || !process) return;
-  handles_[id] = std::move(process);
+  handles_[id] = Watched{std::move(process), true};
 }
 
 bool ProcessWatch::Open(ProcessId id) {
   if (id == kUnknownProcess) return false;
   if (Has(id)) return true;
-  fw::UniqueHandle h(::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id));
-  if (!h) h.reset(::OpenProcess(SYNCHRONIZE, FALSE, id));
+  fw::UniqueHandle h(::OpenProcess(SYNCHRONIZE, FALSE, id));
   if (!h) return false;
-  handles_[id] = std::move(h);
+  handles_[id] = Watched{std::move(h), false};
   return true;
 }
 
@@ -22,7 +21,7 @@ void ProcessWatch::Forget(ProcessId id) { handles_.erase(id); }
 std::vector<ProcessId> ProcessWatch::CollectEnded() {
   std::vector<ProcessId> ended;
   for (auto it = handles_.begin(); it != handles_.end();) {
-    if (::WaitForSingleObject(it->second.get(), 0) == WAIT_OBJECT_0) {
+    if (::WaitForSingleObject(it->second.handle.get(), 0) == WAIT_OBJECT_0) {
       ended.push_back(it->first);
       it = handles_.erase(it);
     } else {
@@ -32,8 +31,10 @@ std::vector<ProcessId> ProcessWatch::CollectEnded() {
   return ended;
 }
 
-void ProcessWatch::TerminateAll() {
-  for (auto& [id, h] : handles_) ::TerminateProcess(h.get(), 0);
+void ProcessWatch::TerminateStarted() {
+  for (auto& [id, watched] : handles_) {
+    if (watched.started) ::TerminateProcess(watched.handle.get(), 0);
+  }
   handles_.clear();
 }
 

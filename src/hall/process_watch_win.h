@@ -21,19 +21,25 @@ class ProcessWatch {
   // Takes ownership of a process handle (from CreateProcessW).
   void Add(ProcessId id, fw::UniqueHandle process);
   // Opens a process the hall did not start itself (a record from a sender it
-  // has no handle for). False when it cannot be opened.
+  // has no handle for), with the right to wait for it only: the hall never ends
+  // a process it did not start. False when it cannot be opened.
   bool Open(ProcessId id);
   bool Has(ProcessId id) const { return handles_.count(id) != 0; }
   // Stops watching (the process became a tab); its handle is closed.
   void Forget(ProcessId id);
   // The watched processes that have ended since the last call; they are forgotten.
   std::vector<ProcessId> CollectEnded();
-  // Ends every watched process (the hall is closing); all handles are closed.
-  void TerminateAll();
+  // Ends every watched process the hall started (the hall is closing); all
+  // handles are closed.
+  void TerminateStarted();
   bool Empty() const { return handles_.empty(); }
 
  private:
-  std::map<ProcessId, fw::UniqueHandle> handles_;
+  struct Watched {
+    fw::UniqueHandle handle;
+    bool started = false;  // from Add: the hall created it
+  };
+  std::map<ProcessId, Watched> handles_;
 };
 
 // The process behind a window handle value, kUnknownProcess for none. The

@@ -60,7 +60,7 @@ TEST(ProcessWatch, ReportsAnEndedProcessOnceAndKeepsTheLivingOne) {
   EXPECT_FALSE(watch.Has(quick.id));
   EXPECT_TRUE(watch.Has(slow.id));
 
-  watch.TerminateAll();
+  watch.TerminateStarted();
   EXPECT_TRUE(watch.Empty());
   EXPECT_EQ(::WaitForSingleObject(slowCopy.get(), 5000), WAIT_OBJECT_0);
 }
@@ -72,10 +72,24 @@ TEST(ProcessWatch, ForgottenProcessesAreNeitherReportedNorEnded) {
   fw::UniqueHandle slowCopy = Duplicate(slow.process.get());
   watch.Add(slow.id, std::move(slow.process));
   watch.Forget(slow.id);
-  watch.TerminateAll();
+  watch.TerminateStarted();
   EXPECT_EQ(::WaitForSingleObject(slowCopy.get(), 300), static_cast<DWORD>(WAIT_TIMEOUT));
   ASSERT_TRUE(::TerminateProcess(slowCopy.get(), 0));
   ::WaitForSingleObject(slowCopy.get(), 5000);
+}
+
+// A record's sender names its window: whatever process owns that window, the
+// hall did not start it, and closing the hall must not end it.
+TEST(ProcessWatch, AProcessItDidNotStartIsWatchedButNeverEnded) {
+  ProcessWatch watch;
+  Started other = StartSelf(L"--gtest_also_run_disabled_tests --gtest_filter=ProcessWatchChild.*");
+  ASSERT_TRUE(other.process);
+  ASSERT_TRUE(watch.Open(other.id));
+  watch.TerminateStarted();
+  EXPECT_TRUE(watch.Empty());
+  EXPECT_EQ(::WaitForSingleObject(other.process.get(), 300), static_cast<DWORD>(WAIT_TIMEOUT));
+  ASSERT_TRUE(::TerminateProcess(other.process.get(), 0));
+  ::WaitForSingleObject(other.process.get(), 5000);
 }
 
 TEST(ProcessWatch, OpensAProcessItDidNotStart) {

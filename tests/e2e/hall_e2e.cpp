@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
+#include <filesystem>
 #include <memory>
 #include <fstream>
 #include <optional>
@@ -49,6 +50,7 @@ constexpr DWORD kClosedByHall = 42;
 
 // The buttons of the skinned message box: the first is Yes (or OK), the second No.
 constexpr int kYesButton = 5000, kNoButton = 5001, kOkButton = 5000;
+constexpr int kAddAccountQuestionId = 1023;  // the add-account drop-down's question
 
 // Strip geometry of the hall, client coordinates.
 POINT TabBody(int i) { return {120 + 189 * i + 60, 14}; }
@@ -457,6 +459,29 @@ TEST_F(HallE2e, QuittingClosesEveryGameAndRemovesTheTrayIcon) {
   EXPECT_FALSE(TrayIconPresent(hall_));
 }
 
+// An exception that escapes the hall ends the process with 1 after leaving a
+// dump beside it, and neither a game nor the tray icon outlives it.
+TEST_F(HallE2e, AnExceptionEscapingTheHallEndsItsGamesAndLeavesADump) {
+  StartHall();
+  const FakeTab a = OpenTab(L"1服-一区-alice");
+  ASSERT_TRUE(driver::Post(hall_, kNewLogin, 1, 0));
+  const FakeTab pending = WaitForNewFake();  // still "at its login"
+  ASSERT_TRUE(pending.window);
+  ASSERT_TRUE(TrayIconPresent(hall_));
+
+  ASSERT_TRUE(driver::Post(hall_, RegisterWindowMessageW(L"verev.test.HallFault"), 0, 0));
+  EXPECT_TRUE(verev_->WaitForExit(kEventMs));
+  EXPECT_EQ(verev_->ExitCode(), 1u);
+  EXPECT_TRUE(a.WaitForExit(kEventMs));
+  EXPECT_EQ(a.ExitCode(), kClosedByHall) << "the tab's game was not asked to close";
+  EXPECT_TRUE(pending.WaitForExit(kEventMs)) << "the game at its login outlived the hall";
+  EXPECT_FALSE(TrayIconPresent(hall_));
+  std::ifstream dump(std::filesystem::path(install_->File(L"verev.dmp")), std::ios::binary);
+  char magic[4] = {};
+  dump.read(magic, 4);
+  EXPECT_EQ(std::string(magic, 4), "MDMP") << "no dump beside the program";
+}
+
 TEST_F(HallE2e, ATabWhoseGameIsGoneHangsNothing) {
   StartHall();
   const FakeTab a = OpenTab(L"1服-一区-alice");
@@ -605,7 +630,8 @@ TEST_F(HallE2e, TheAddAccountLabelOpensTheDropDownAndItsYesStartsAGame) {
   HWND drop = nullptr;
   const auto dropShown = [&] {
     for (HWND h : driver::FindTopWindows({.className = L"#32770", .processId = verev_->Id(), .visibleOnly = true}))
-      if (h != hall_ && GetWindow(h, GW_OWNER) == hall_) drop = h;
+      // The notice popup is owned by the hall too; only the drop-down asks its question.
+      if (h != hall_ && GetWindow(h, GW_OWNER) == hall_ && driver::ChildById(h, kAddAccountQuestionId)) drop = h;
     return drop != nullptr;
   };
   for (int attempt = 0; attempt < 2 && !drop; ++attempt) {
