@@ -196,6 +196,27 @@ TEST(DialogPlacement, DialogThatPlacesItselfIsNotMoved) {
   EXPECT_EQ(44, r.top);
 }
 
+// The template puts it at (0, 0): a move there is still placing itself, and the
+// hall, which starts at the screen's corner, relies on it.
+TEST(DialogPlacement, DialogThatPlacesItselfWhereItWasIsNotMoved) {
+  OwnerWindow owner(RECT{100, 200, 700, 800});
+  PlacedDialog dlg(SimpleTemplate(), owner.get());
+  dlg.moveTo = {0, 0};
+  ASSERT_TRUE(dlg.Create(owner.get()));
+  const RECT r = WindowRect(dlg.hwnd());
+  EXPECT_EQ(0, r.left);
+  EXPECT_EQ(0, r.top);
+}
+
+// Without an owner, the template's (0, 0) is the screen's corner.
+TEST(DialogPlacement, DialogShownAtOnceByItsTemplateStaysWhereItsTemplatePutsIt) {
+  PlacedDialog dlg(SimpleTemplate(WS_VISIBLE), nullptr);
+  ASSERT_TRUE(dlg.Create(nullptr));
+  const RECT r = WindowRect(dlg.hwnd());
+  EXPECT_EQ(0, r.left);
+  EXPECT_EQ(0, r.top);
+}
+
 TEST(DialogPlacement, DsCenterTemplateIsCentredOnTheScreenNotTheOwner) {
   OwnerWindow owner(RECT{0, 0, 300, 300});
   PlacedDialog dlg(SimpleTemplate(DS_CENTER), owner.get());
