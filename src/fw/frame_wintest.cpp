@@ -199,10 +199,9 @@ TEST(DialogPlacement, DialogThatPlacesItselfIsNotMoved) {
 // The template puts it at (0, 0): a move there is still placing itself, and the
 // hall, which starts at the screen's corner, relies on it.
 TEST(DialogPlacement, DialogThatPlacesItselfWhereItWasIsNotMoved) {
-  OwnerWindow owner(RECT{100, 200, 700, 800});
-  PlacedDialog dlg(SimpleTemplate(), owner.get());
+  PlacedDialog dlg(SimpleTemplate(), nullptr);  // without an owner, (0, 0) is the screen's corner
   dlg.moveTo = {0, 0};
-  ASSERT_TRUE(dlg.Create(owner.get()));
+  ASSERT_TRUE(dlg.Create(nullptr));
   const RECT r = WindowRect(dlg.hwnd());
   EXPECT_EQ(0, r.left);
   EXPECT_EQ(0, r.top);
