@@ -52,6 +52,9 @@ class ClientDownloadDialog : public skin::SkinnedDialog {
 
   const ClientDownloadFlow& flow() const { return flow_; }
   const std::wstring& tempPath() const { return tempPath_; }
+  // The running download's job; it expires once the dialog has let go of it
+  // and the worker has ended.
+  std::weak_ptr<const ClientDownloadJob> job() const { return job_; }
 
  protected:
   void DoDataExchange() override;

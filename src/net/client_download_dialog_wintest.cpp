@@ -135,10 +135,12 @@ TEST_F(ClientDownloadTest, CancelDuringASlowDownloadEndsAtOnceAndStartsNothing) 
   ClientDownloadDialog dialog(name_, hall.get(), setup_);
   std::atomic<bool> running{false};
   Clock::time_point clicked{};
+  std::weak_ptr<const ClientDownloadJob> job;
   std::thread player([&] {
     HWND h = nullptr;
     if (!driver::WaitUntil([&] { return (h = dialog.hwnd()) != nullptr; }, 5000)) return;
     running = driver::WaitUntil([&] { return ProgressPos(h) > 0; }, 10000);
+    job = dialog.job();  // set before the first progress; changed only by the cancel below
     clicked = Clock::now();
     driver::ClickById(h, IDCANCEL);
   });
@@ -148,8 +150,9 @@ TEST_F(ClientDownloadTest, CancelDuringASlowDownloadEndsAtOnceAndStartsNothing) 
   ASSERT_TRUE(running.load()) << "the download never got going";
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ended - clicked).count(), 500);
-  // The rest of the body arrives meanwhile; none of it is started.
-  ::Sleep(7000);
+  // The worker goes on until its blocked read returns; once it has ended,
+  // nothing it downloaded was started.
+  ASSERT_TRUE(driver::WaitUntil([&] { return job.expired(); }, 15000)) << "the worker never ended";
   EXPECT_FALSE(Exists(client_ + L".started"));
   EXPECT_TRUE(::IsWindowEnabled(hall.get()));
 }
@@ -160,7 +163,6 @@ TEST_F(ClientDownloadTest, ClosingAfterTheEndJustEndsAndWithoutANameNothingRuns)
   std::thread player([&] {
     HWND h = nullptr;
     if (!driver::WaitUntil([&] { return (h = idle.hwnd()) != nullptr && ::IsWindowVisible(h); }, 5000)) return;
-    ::Sleep(300);
     ::PostMessageW(h, WM_CLOSE, 0, 0);
   });
   const INT_PTR result = idle.DoModal();

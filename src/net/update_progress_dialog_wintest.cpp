@@ -154,7 +154,7 @@ TEST_F(NetUpdateProgress, CancelDuringABlockedReadEndsAtOnceAndTheFileIsNeverCom
       return int(pos);
     };
     driver::WaitUntil([&] { return position() > 0; }, 10000);
-    ::Sleep(300);  // well inside the next read
+    ::Sleep(200);  // inside the 4 s gap before the next piece: the read is blocked
     piecesAtClose = (position() * 4096 / 100 + 256) / 512;
     closedAt = Clock::now();
     driver::ClickById(h, skin::kIdTitleClose);  // the skinned close button
