@@ -68,6 +68,7 @@ trap 'exit 130' INT TERM
 # window of Wine's own (its system tray) lies over verev, and the driver sees verev's.
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v "$DESKTOP" /t REG_SZ /d "$DESKTOP_SIZE" /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d "$DESKTOP" /f >/dev/null 2>&1
+# A desktop colour rather than black, which only a virtual desktop shows, so it stays.
 wine reg add 'HKCU\Control Panel\Colors' /v Background /t REG_SZ /d '58 110 165' /f >/dev/null 2>&1
 
 INSTALL="$WINEPREFIX/drive_c/ProgramData/Vintro/GameLogin"
@@ -76,8 +77,8 @@ rm -f "$SHOTS"/*.png
 cp "$BUILD/win/verev.exe" "$INSTALL/verev.exe"
 game_page="$host/games/ef/play.htm"
 
-# platform.ini [LOGIN-PAGE]: the local server everywhere, and the login page if given.
-write_platform_ini() {
+# The local server everywhere; with a login page, the demo login's settings too.
+write_platform_ini() {  # [LOGIN-PAGE]
   printf '[Platform]\r\nStatHost=%s\r\nUpdateHost=%s\r\nWebHost=%s\r\nCallbackHost=%s\r\nQQHost=%s\r\nParvexHome=%s/\r\n' \
     "$host" "$host" "$host" "$host" "$host" "$host" >"$INSTALL/platform.ini.new"
   if [ -n "${1:-}" ]; then
