@@ -4,6 +4,8 @@
 // across a real process boundary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "windriver.h"
 
 namespace verev::driver {
@@ -128,6 +130,38 @@ TEST_F(EchoWindowTest, ReadsOwnerAndParentAcrossProcesses) {
   EXPECT_EQ(childInfo->rect.left, origin.x + 5);
   EXPECT_EQ(childInfo->rect.top, origin.y + 40);
   EXPECT_EQ(childInfo->rect.right - childInfo->rect.left, 200);
+}
+
+TEST_F(EchoWindowTest, FloatsAnEmbeddedWindowOfAnotherProcessOutWhereItWas) {
+  const std::wstring handle = std::to_wstring(reinterpret_cast<UINT_PTR>(window_));
+  auto child = Process::Start(EchoExe(), L"--title float-" + handle + L" --parent " + handle);
+  ASSERT_TRUE(child);
+  const WindowQuery query{.title = L"float-" + handle};
+  HWND embedded = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (embedded = FindChild(window_, query)) != nullptr; }, kStartMs));
+  const auto before = DescribeWindow(embedded);
+  ASSERT_TRUE(before);
+
+  ASSERT_TRUE(FloatOutOfParent(embedded));
+  const auto after = DescribeWindow(embedded);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->parent, nullptr);
+  EXPECT_EQ(after->owner, window_);
+  EXPECT_FALSE(after->style & WS_CHILD);
+  EXPECT_FALSE(after->exStyle & WS_EX_TOPMOST);
+  EXPECT_EQ(after->visible, before->visible);
+  EXPECT_TRUE(EqualRect(&after->rect, &before->rect));
+  EXPECT_EQ(FindTopWindow(query), embedded);
+  // Above the window it was in: Z order runs from the top.
+  const std::vector<HWND> order = FindTopWindows({});
+  const auto at = [&](HWND w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+  EXPECT_LT(at(embedded), at(window_));
+
+  // Once out, it is only brought to the top again; a window that is gone is refused.
+  EXPECT_TRUE(FloatOutOfParent(embedded));
+  EXPECT_EQ(GetWindow(embedded, GW_OWNER), window_);
+  child.reset();
+  EXPECT_FALSE(FloatOutOfParent(embedded));
 }
 
 TEST_F(EchoWindowTest, ClicksButtonsByIdCaptionAndRealMouse) {

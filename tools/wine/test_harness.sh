@@ -1,7 +1,9 @@
 #!/bin/bash
 # test_harness.sh BUILD-DIR: checks run_timeout.sh and run_e2e.sh themselves, with the
-# programs of a cross build (echo_window.exe, verev_e2e.exe). Prints one line per check
-# and ends with "N passed, M failed"; exit status 0 only when all passed.
+# programs of a cross build (echo_window.exe, verev_e2e.exe), and the run command's
+# login-only run (tools/run.sh) when BUILD-DIR is the win folder of a build tree.
+# Prints one line per check and ends with "N passed, M failed"; exit status 0 only when
+# all passed.
 set -u
 
 if [ $# -ne 1 ] || [ ! -f "$1/echo_window.exe" ] || [ ! -f "$1/verev_e2e.exe" ]; then
@@ -111,6 +113,26 @@ status=$?
 check "run_e2e fails when a runner times out" $(( status == 0 ))
 check "  ... and counts it as one failure" $(( $(tail -n 1 <<<"$out" | grep -cx '1 passed, 1 failed') != 1 )) \
   "($(tail -n 1 <<<"$out"))"
+
+# The run command's login-only run (tools/run.sh), last: it ends the prefix's programs.
+# It builds in the tree that holds BUILD-DIR as its "win" folder, so only such a tree.
+if [ "$(basename "$build")" = win ] && [ -f "$build/CMakeCache.txt" ]; then
+  shots=$scratch/shots
+  picture=$shots/01-login-window.png
+  out=$(VEREV_BUILD_DIR=$(dirname "$build") VEREV_DEMO_SHOTS=$shots VEREV_DEMO_SECONDS=0 \
+        VEREV_DEMO_AUTOLOGIN=0 VEREV_WINE_DIR=$VEREV_WINE_DIR VEREV_DISPLAY=$VEREV_DISPLAY \
+        timeout 120 bash "$here/../run.sh" 2>&1)
+  status=$?
+  check "run.sh shows the login window and ends it" \
+    $(( status != 0 || $(grep -c 'verev ended$' <<<"$out") != 1 )) "(status $status: $(tail -n 3 <<<"$out"))"
+  check "  ... and prints where its picture is" $(( $(grep -cF "$picture" <<<"$out") != 1 ))
+  # An unpainted screen is one colour; the window over the desktop is not.
+  spread=$(convert "$picture" -format '%[fx:standard_deviation]' info: 2>/dev/null || echo 0)
+  check "  ... a picture with something drawn in it" \
+    "$(awk -v s="$spread" 'BEGIN { print (s > 0.05) ? 0 : 1 }')" "(spread $spread)"
+else
+  echo "skip  run.sh (BUILD-DIR is not the win folder of a configured build tree)"
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -16,6 +16,9 @@
 //   vdrive copydata SELECT --text T [--tag N] [--no-nul]                prints the answer
 //   vdrive keys CHORD...                         e.g. Ctrl+Shift+F5 Enter 0x41
 //   vdrive type TEXT
+//   vdrive float SELECT [--id N]                 screenshots only: out of its parent, kept
+//                                                where it is, and to the top
+//                                                (driver FloatOutOfParent)
 //   vdrive http PATH [--port P]                  GET on the platform server: status, body
 //                                                (exit status 1 also for a 4xx/5xx answer)
 //
@@ -283,6 +286,12 @@ int SendCopy(const Args& args) {
   return kOk;
 }
 
+int Float(const Args& args) {
+  HWND window = Select(args, true);
+  if (window == nullptr) return Fail("no such window");
+  return FloatOutOfParent(window) ? kOk : Fail("it could not be moved out or to the top");
+}
+
 int Keys(const Args& args) {
   if (args.Positional().empty()) return Usage("keys needs at least one chord");
   std::vector<KeyChord> chords;
@@ -337,6 +346,7 @@ int Run(int argc, wchar_t** argv) {
       {L"send", [](const Args& a) { return SendOrPost(a, true); }},
       {L"post", [](const Args& a) { return SendOrPost(a, false); }},
       {L"copydata", SendCopy},
+      {L"float", Float},
       {L"keys", Keys},
       {L"type", Type},
       {L"http", Http},

@@ -84,6 +84,16 @@ struct WindowInfo {
 std::optional<WindowInfo> DescribeWindow(HWND window);
 DWORD WindowProcessId(HWND window);  // 0 for no window
 
+// ---- pictures ------------------------------------------------------------------------
+
+// For screenshots only: Wine draws no child window of another process, so a window that
+// another process embedded (a game frame in the hall) shows as an unpainted area. This
+// takes `window` out of its parent, if it has one, and leaves it where it was on the
+// screen, as a top-level window owned by the parent's top-level window; then puts it
+// above every window that is not top-most, without activating it (again when
+// something, such as its owner, came over it). Its visibility does not change.
+bool FloatOutOfParent(HWND window);
+
 // ---- messages ------------------------------------------------------------------------
 
 constexpr DWORD kDefaultSendTimeoutMs = 5000;

@@ -152,6 +152,29 @@ std::optional<WindowInfo> DescribeWindow(HWND window) {
   return info;
 }
 
+bool FloatOutOfParent(HWND window) {
+  if (!IsWindow(window)) return false;
+  const HWND parent = GetAncestor(window, GA_PARENT);
+  if (parent != nullptr && parent != GetDesktopWindow()) {
+    const HWND root = GetAncestor(window, GA_ROOT);
+    RECT screen{};
+    GetWindowRect(window, &screen);
+    // A top-level window with WS_CHILD is not a thing Windows draws as one.
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    if (style & WS_CHILD) SetWindowLongW(window, GWL_STYLE, (style & ~WS_CHILD) | WS_POPUP);
+    if (SetParent(window, nullptr) == nullptr) return false;
+    SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(root));
+    if (!SetWindowPos(window, HWND_NOTOPMOST, screen.left, screen.top, screen.right - screen.left,
+                      screen.bottom - screen.top, SWP_NOACTIVATE)) {
+      return false;
+    }
+  }
+  // Wine keeps an owned window of another process above its owner only in its own
+  // bookkeeping: the X window under a virtual desktop is restacked when the window
+  // itself is brought to the top.
+  return SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE) != FALSE;
+}
+
 std::optional<LRESULT> Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                             DWORD timeoutMs) {
   DWORD_PTR result = 0;
