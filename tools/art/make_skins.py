@@ -517,6 +517,12 @@ def progress_fill(track):
 
 # --- dialog and notice backgrounds ---------------------------------------------------
 NOTICE_HEADER = 36   # header band of the notice backgrounds 143 and 147
+# Where the picture-and-text notice's picture is seen, inclusive: its label sits at
+# (15, 67), 75 x 80, and a label draws its image 3 pixels in from its left edge, so
+# the picture starts at x 18 and the label's right edge cuts it after x 89. The
+# frame goes around that, with one white pixel between.
+NOTICE_PICTURE_SEEN = (18, 67, 89, 146)
+PICTURE_FRAME = (176, 192, 214)
 PICTURE_HEADER = 23  # header band of the picture notice 146
 
 
@@ -559,7 +565,8 @@ def notice_background(w, h, with_picture):
     brand(img, (12, header // 2), 14)
     img.paste(vgradient(w, h - header - 2, BODY_LIGHT, (226, 234, 245)), (0, header + 2))
     if with_picture:
-        d.rectangle([13, 65, 91, 148], outline=(176, 192, 214), fill=WHITE)
+        x0, y0, x1, y1 = NOTICE_PICTURE_SEEN
+        d.rectangle([x0 - 2, y0 - 2, x1 + 2, y1 + 2], outline=PICTURE_FRAME, fill=WHITE)
     link_y = h - 26
     for x in range(12, w - 12, 3):
         d.point((x, link_y), fill=(196, 208, 226))

@@ -168,6 +168,19 @@ class KeyColour(unittest.TestCase):
         keys = key_pixels(skin(146).convert("RGB"))
         self.assertTrue({(0, 0), (159, 0), (0, 211), (159, 211)} <= keys)
 
+    def test_notice_picture_frame_is_one_white_pixel_around_the_seen_picture(self):
+        # The popup's picture label is at (15, 67), 75 x 80, and draws its image 3
+        # pixels in: the picture is seen from x 18 to 89 and y 67 to 146.
+        px = skin(143).convert("RGB").load()
+        left, top, right, bottom = 18, 67, 89, 146
+        frame, white = make_skins.PICTURE_FRAME, (255, 255, 255)
+        y = top + 40
+        self.assertEqual([px[x, y] for x in (left - 2, left - 1, right + 1, right + 2)],
+                         [frame, white, white, frame])
+        x = left + 37
+        self.assertEqual([px[x, y] for y in (top - 2, top - 1, bottom + 1, bottom + 2)],
+                         [frame, white, white, frame])
+
     def test_a_drawn_magenta_pixel_stays_visible(self):
         cell = make_skins.Cell(Image.new("RGB", (8, 8), (10, 20, 30)))
         shape = Image.new("L", (8, 8), 0)

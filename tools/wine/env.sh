@@ -33,6 +33,14 @@ if [ ! -f "$WINEPREFIX/.verev-ready-2" ]; then
   touch "$WINEPREFIX/.verev-ready-2"
 fi
 
+# Wine does not find its own Marlett (from fonts-wine) here and draws the title bar's
+# buttons as the letters "0 1 r" in another font; a copy in the prefix's font folder
+# is found by every program started after it.
+marlett=/usr/share/wine/fonts/marlett.ttf
+if [ -f "$marlett" ] && [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; then
+  cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/"
+fi
+
 if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
   Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   VEREV_XVFB_PID=$!
