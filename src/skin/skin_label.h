@@ -32,12 +32,6 @@ using MeasureWidth = std::function<int(u16view line)>;
 // character wider than the whole area is placed alone on its line. An area narrower
 // than one average character draws nothing (empty result); otherwise there is always
 // at least one line, the last possibly empty.
-// Where a break by width would start a line with a closing mark (，。！” ...) or end one
-// with an opening mark (“《（ ...), up to kLabelCarriedChars characters of the line move
-// down with it; when that is not enough, the break stays where the width put it.
-inline constexpr size_t kLabelCarriedChars = 3;
-bool IsLineStartForbidden(char16_t c);
-bool IsLineEndForbidden(char16_t c);
 std::vector<u16> WrapLabelText(u16view text, int areaWidth, int avgCharWidth,
                                const MeasureWidth& measure);
 

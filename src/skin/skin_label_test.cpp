@@ -45,16 +45,6 @@ TEST(LabelWrap, Table) {
       {"too-wide chars in a row", u"WW", 30, {u"W", u"W"}},
       {"too-wide char last", u"abW", 30, {u"ab", u"W"}},
       {"area narrower than an average char draws nothing", u"abc", 6, {}},
-      // Punctuation: 12 pixels per CJK character, so 36 holds three, 60 five.
-      {"a closing mark takes the character before it down", u"一二三，四", 36, {u"一二", u"三，四"}},
-      {"closing marks in a row go down together", u"一二三”，四", 36, {u"一二", u"三”，", u"四"}},
-      {"an opening mark goes down with what it opens", u"一二“三”", 36, {u"一二", u"“三”"}},
-      {"ASCII punctuation too", u"ab,cd", 14, {u"a", u"b,", u"cd"}},
-      {"three characters may go down", u"一二“““三", 60, {u"一二", u"“““三"}},
-      {"more than three: the break stays where the width put it", u"一““““““二", 60,
-       {u"一““““", u"““二"}},
-      {"a line of marks still breaks by width", u"一！！！！", 36, {u"一！！", u"！！"}},
-      {"a mark after a too-wide char stays on the next line", u"W，", 30, {u"W", u"，"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Wrap(c.text, c.width), c.expected) << c.what;

@@ -1,6 +1,5 @@
-// SkinLabel: a transparent label that wraps its own text (between any two characters,
-// as Chinese text needs, but not before a closing mark or after an opening one; see
-// skin_label.h), grows downwards when it needs more lines, and
+// SkinLabel: a transparent label that wraps its own text (any character may start a
+// new line, as Chinese text needs), grows downwards when it needs more lines, and
 // can act as a link (hand cursor, hover colour, underline) with a small image at its
 // left. Owners set the m_ fields after attaching it and before it is first painted.
 #pragma once
