@@ -235,6 +235,13 @@ class HallE2e : public ::testing::Test {
     return fake;
   }
 
+  // Whether tab `shown` is the one frame of `tabs` that is visible.
+  static bool OnlyVisible(const std::vector<FakeTab>& tabs, size_t shown) {
+    for (size_t i = 0; i < tabs.size(); ++i)
+      if (tabs[i].Visible() != (i == shown)) return false;
+    return true;
+  }
+
   // Three tabs, for the benchmarks; the last one shown.
   std::vector<FakeTab> OpenThreeTabs() {
     std::vector<FakeTab> tabs;
@@ -844,30 +851,66 @@ TEST_F(HallE2e, DISABLED_BenchTabShowSwitchAndMemory) {
     tabs.push_back(fake);
   }
 
-  std::vector<double> switchMs;
-  for (int round = 0; round < 12; ++round) {
-    const size_t shownNow = std::find_if(tabs.begin(), tabs.end(), [](const FakeTab& f) { return f.Visible(); }) - tabs.begin();
-    ASSERT_LT(shownNow, tabs.size());
-    const FakeTab& next = tabs[(shownNow + 1) % tabs.size()];
+  // The switch key, from an idle hall (as a player presses it) and back to back
+  // (the next press as soon as the switch is complete). The frame logs the moment
+  // it is shown; the wait looks only at the frames' visibility, which asks nothing
+  // of their processes.
+  size_t shownNow = tabs.size() - 1;  // the newest tab is in front
+  const auto switchOnce = [&](std::vector<double>& out) {
+    const size_t nextIndex = (shownNow + 1) % tabs.size();
+    const FakeTab& next = tabs[nextIndex];
     const size_t shows = ShownTimes(next.Log()).size();
     const long long t0 = Qpc();
     ASSERT_TRUE(driver::Post(hall_, WM_KEYDOWN, VK_F8, 0x00420001));
-    ASSERT_TRUE(WaitUntil([&] { return ShownTimes(next.Log()).size() > shows; }, kEventMs, 1));
-    switchMs.push_back(QpcMs(ShownTimes(next.Log()).back() - t0));
+    ASSERT_TRUE(WaitUntil([&] { return OnlyVisible(tabs, nextIndex); }, kEventMs, 1));
+    std::vector<long long> shown;
+    ASSERT_TRUE(WaitUntil([&] { return (shown = ShownTimes(next.Log())).size() > shows; }, kEventMs, 1));
+    out.push_back(QpcMs(shown.back() - t0));
+    shownNow = nextIndex;
+  };
+  const auto idle = [&] {
+    RECT dirty;
+    WaitUntil([&] { return HallAnswers() && !GetUpdateRect(hall_, &dirty, FALSE); }, kEventMs, 5);
+    WaitUntil([] { return false; }, 100);  // the frames' own painting
+  };
+  std::vector<double> switchMs, backToBackMs;
+  for (int round = 0; round < 30; ++round) {
+    idle();
+    ASSERT_NO_FATAL_FAILURE(switchOnce(switchMs));
   }
+  idle();
+  for (int round = 0; round < 30; ++round) ASSERT_NO_FATAL_FAILURE(switchOnce(backToBackMs));
 
-  driver::Handle hallProcess(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, verev_->Id()));
-  PROCESS_MEMORY_COUNTERS_EX memory{};
-  memory.cb = sizeof memory;
-  ASSERT_TRUE(GetProcessMemoryInfo(hallProcess.Get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory));
-  // Wine leaves PrivateUsage at 0: count the committed private pages instead.
-  size_t privateBytes = 0;
-  MEMORY_BASIC_INFORMATION region{};
-  for (const char* at = nullptr; VirtualQueryEx(hallProcess.Get(), at, &region, sizeof region) == sizeof region;
-       at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
-    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) privateBytes += region.RegionSize;
-    if (region.RegionSize == 0) break;
-  }
+  // Memory once the hall is in its steady state, with the notice popup it makes
+  // 5 s after its first tab. The reference: a tab's stand-in process, a small
+  // Win32 window of its own under the same Wine.
+  ASSERT_TRUE(WaitForNoticePopup()) << "no notice popup";
+  struct Memory {
+    double privateMiB = 0, privateUsageMiB = 0, workingSetMiB = 0, peakWorkingSetMiB = 0;
+  };
+  const auto memoryOf = [](DWORD pid) {
+    Memory m;
+    driver::Handle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(process.Get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters))
+      return m;
+    // Wine leaves PrivateUsage at 0: count the committed private pages instead.
+    size_t privateBytes = 0;
+    MEMORY_BASIC_INFORMATION region{};
+    for (const char* at = nullptr; VirtualQueryEx(process.Get(), at, &region, sizeof region) == sizeof region;
+         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+      if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) privateBytes += region.RegionSize;
+      if (region.RegionSize == 0) break;
+    }
+    m.privateMiB = privateBytes / 1048576.0;
+    m.privateUsageMiB = counters.PrivateUsage / 1048576.0;
+    m.workingSetMiB = counters.WorkingSetSize / 1048576.0;
+    m.peakWorkingSetMiB = counters.PeakWorkingSetSize / 1048576.0;
+    return m;
+  };
+  const Memory hallMemory = memoryOf(verev_->Id());
+  const Memory tabMemory = memoryOf(tabs.front().pid);
 
   const auto summary = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -877,11 +920,12 @@ TEST_F(HallE2e, DISABLED_BenchTabShowSwitchAndMemory) {
     return std::string(text);
   };
   std::printf("  frame announcement -> tab drawn in the strip: %s\n", summary(showMs).c_str());
-  std::printf("  switch key posted -> next frame shown:        %s\n", summary(switchMs).c_str());
-  std::printf("  hall with three tabs: committed private pages %.1f MiB (PrivateUsage reports %.1f MiB), "
-              "working set %.1f MiB, peak working set %.1f MiB\n",
-              privateBytes / 1048576.0, memory.PrivateUsage / 1048576.0, memory.WorkingSetSize / 1048576.0,
-              memory.PeakWorkingSetSize / 1048576.0);
+  std::printf("  switch key posted -> next frame shown, idle hall:     %s\n", summary(switchMs).c_str());
+  std::printf("  switch key posted -> next frame shown, back to back:  %s\n", summary(backToBackMs).c_str());
+  for (const auto& [who, m] : {std::pair{"hall with three tabs", hallMemory}, std::pair{"a tab's stand-in process", tabMemory}})
+    std::printf("  %s: committed private pages %.1f MiB (PrivateUsage reports %.1f MiB), working set %.1f MiB, "
+                "peak working set %.1f MiB\n",
+                who, m.privateMiB, m.privateUsageMiB, m.workingSetMiB, m.peakWorkingSetMiB);
 }
 
 // A leak check, not a test of behaviour: run only by tools/bench/wine_bench.sh. The
@@ -951,19 +995,18 @@ TEST_F(HallE2e, DISABLED_BenchGuiObjectsStayFlat) {
                 own.fromSystem ? "GetGuiResources" : "its handle tables (GetGuiResources not implemented)");
   }
 
-  const auto shownTab = [&] {
-    return static_cast<size_t>(std::find_if(tabs.begin(), tabs.end(), [](const FakeTab& f) { return f.Visible(); }) -
-                               tabs.begin());
-  };
+  size_t shownTab = tabs.size() - 1;  // the newest tab is in front
   const auto repaint = [&] {
     return RedrawWindow(hall_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW) !=
            FALSE;
   };
   const auto switchTab = [&] {
-    const size_t shown = shownTab();
-    if (shown >= tabs.size()) return false;
-    const FakeTab& next = tabs[(shown + 1) % tabs.size()];
-    return driver::Post(hall_, WM_KEYDOWN, VK_F8, 0x00420001) && WaitUntil([&] { return next.Visible(); }, kEventMs, 1);
+    const size_t next = (shownTab + 1) % tabs.size();
+    if (!driver::Post(hall_, WM_KEYDOWN, VK_F8, 0x00420001) ||
+        !WaitUntil([&] { return OnlyVisible(tabs, next); }, kEventMs, 1))
+      return false;
+    shownTab = next;
+    return true;
   };
   const auto messageBox = [&] {
     // A fourth tab is refused with a skinned message box.
