@@ -114,6 +114,7 @@ BOOL HallWindow::PaintBackground(HDC target) {
   if (!area) return TRUE;
   const skin::MemoryCanvas buffer(target, *area);
   if (!buffer) return SkinnedDialog::OnEraseBkgnd(target);
+  buffer.ClipLike(target, hwnd());  // the shown tab's frame covers most of it
   draw(buffer.dc());
   buffer.CopyTo(target);
   return TRUE;

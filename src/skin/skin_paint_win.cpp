@@ -27,6 +27,17 @@ void MemoryCanvas::CopyTo(HDC target) const {
   if (select_) ::BitBlt(target, x_, y_, w_, h_, dc_.get(), x_, y_, SRCCOPY);
 }
 
+void MemoryCanvas::ClipLike(HDC target, HWND window) const {
+  if (!select_) return;
+  fw::UniqueRgn visible(::CreateRectRgn(0, 0, 0, 0));
+  // The system region: what the target may change, in screen coordinates.
+  if (!visible || ::GetRandomRgn(target, visible.get(), SYSRGN) != 1) return;
+  POINT client{0, 0};
+  ::ClientToScreen(window, &client);
+  ::OffsetRgn(visible.get(), -client.x - x_, -client.y - y_);  // to this canvas's pixels
+  ::SelectClipRgn(dc_.get(), visible.get());
+}
+
 std::optional<RECT> DrawableArea(HDC dc, const RECT& bounds) {
   RECT clip{};
   RECT area = bounds;

@@ -28,6 +28,12 @@ class MemoryCanvas {
   int width() const { return w_; }
   int height() const { return h_; }
   void CopyTo(HDC target) const;
+  // Clips drawing to what `target`, a DC of `window` whose client coordinates
+  // this canvas draws in, can show on the screen: a window with WS_CLIPCHILDREN
+  // shows nothing of itself under its children. Drawing then skips what
+  // RectVisible says is hidden; CopyTo still copies the whole area, and the
+  // target clips it the same way.
+  void ClipLike(HDC target, HWND window) const;
 
  private:
   int x_ = 0;

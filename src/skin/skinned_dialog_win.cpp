@@ -184,11 +184,11 @@ void SkinnedDialog::DrawSkin(HDC dc, int w, int h) const {
   fw::SelectScope select(source.get(), images_.background.get());
   ::SetStretchBltMode(dc, COLORONCOLOR);
   for (const SkinPiece& p : SkinPieces(w, h, back.cx, back.cy, Frame(), style_.stretchBackground)) {
-    // A piece outside the drawable part costs a stretch of up to the whole window
-    // for nothing.
+    // A piece nobody sees (outside the drawable part, or under a child of a
+    // window that clips its children, as the hall's tab frame covers the centre)
+    // costs a stretch of up to the whole window for nothing.
     const RECT piece{p.dst.x, p.dst.y, p.dst.x + p.dst.w, p.dst.y + p.dst.h};
-    RECT visible{};
-    if (!::IntersectRect(&visible, &piece, &*area)) continue;
+    if (!::RectVisible(dc, &piece)) continue;
     if (p.stretch) {
       ::StretchBlt(dc, p.dst.x, p.dst.y, p.dst.w, p.dst.h, source.get(), p.src.x, p.src.y,
                    p.src.w, p.src.h, SRCCOPY);
@@ -243,6 +243,7 @@ BOOL SkinnedDialog::OnEraseBkgnd(HDC target) {
   if (!area) return TRUE;
   MemoryCanvas canvas(target, *area);
   if (!canvas) return FALSE;
+  canvas.ClipLike(target, hwnd());
   DrawSkin(canvas.dc(), win.cx, win.cy);
   DrawIconAndTitle(canvas.dc());
   canvas.CopyTo(target);
