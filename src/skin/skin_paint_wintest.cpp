@@ -61,5 +61,34 @@ TEST(DrawableArea, IsTheClipBoxWithinTheBounds) {
   }
 }
 
+TEST(MemoryCanvas, ClippedLikeAWindowItSkipsWhatAChildCovers) {
+  // A window that clips its children, with one child over its middle, as the
+  // hall with its tab frame.
+  HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 30, 40, 200, 150,
+                                  nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(window);
+  HWND child = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 20, 30, 160, 100, window, nullptr,
+                                 nullptr, nullptr);
+  ASSERT_TRUE(child);
+  {
+    fw::WindowDC target(window);
+    MemoryCanvas canvas(target.get(), RECT{10, 10, 190, 140});
+    ASSERT_TRUE(canvas);
+    canvas.ClipLike(target.get(), window);
+    struct Case {
+      RECT rect;  // the window's client coordinates
+      bool visible;
+    };
+    const Case cases[] = {
+        {{50, 50, 60, 60}, false},   // under the child
+        {{12, 12, 18, 18}, true},    // beside it
+        {{175, 100, 185, 110}, true},  // overlapping its right edge
+        {{0, 0, 5, 5}, false},       // outside the canvas
+    };
+    for (const Case& c : cases) EXPECT_EQ(::RectVisible(canvas.dc(), &c.rect) != FALSE, c.visible) << c.rect.left;
+  }
+  ::DestroyWindow(window);
+}
+
 }  // namespace
 }  // namespace verev::skin
