@@ -912,6 +912,24 @@ TEST_F(HallE2e, DISABLED_BenchTabShowSwitchAndMemory) {
   const Memory hallMemory = memoryOf(verev_->Id());
   const Memory tabMemory = memoryOf(tabs.front().pid);
 
+  // The reference, last since it leaves the hall's selection behind: the least a
+  // switch needs, done by this process itself (the next frame shown, then the one
+  // in front hidden), timed the same way.
+  std::vector<double> directMs;
+  for (int round = 0; round < 30; ++round) {
+    idle();
+    const size_t nextIndex = (shownNow + 1) % tabs.size();
+    const FakeTab& next = tabs[nextIndex];
+    const size_t shows = ShownTimes(next.Log()).size();
+    const long long t0 = Qpc();
+    ShowWindow(next.window, SW_SHOW);
+    ShowWindow(tabs[shownNow].window, SW_HIDE);
+    std::vector<long long> shown;
+    ASSERT_TRUE(WaitUntil([&] { return (shown = ShownTimes(next.Log())).size() > shows; }, kEventMs, 1));
+    directMs.push_back(QpcMs(shown.back() - t0));
+    shownNow = nextIndex;
+  }
+
   const auto summary = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     char text[128];
@@ -922,6 +940,7 @@ TEST_F(HallE2e, DISABLED_BenchTabShowSwitchAndMemory) {
   std::printf("  frame announcement -> tab drawn in the strip: %s\n", summary(showMs).c_str());
   std::printf("  switch key posted -> next frame shown, idle hall:     %s\n", summary(switchMs).c_str());
   std::printf("  switch key posted -> next frame shown, back to back:  %s\n", summary(backToBackMs).c_str());
+  std::printf("  reference, ShowWindow of the next frame by this process: %s\n", summary(directMs).c_str());
   for (const auto& [who, m] : {std::pair{"hall with three tabs", hallMemory}, std::pair{"a tab's stand-in process", tabMemory}})
     std::printf("  %s: committed private pages %.1f MiB (PrivateUsage reports %.1f MiB), working set %.1f MiB, "
                 "peak working set %.1f MiB\n",
