@@ -815,7 +815,7 @@ COLORREF ScreenPixel(HWND window, POINT client) {
 }
 
 // A benchmark, not a test: it prints what it measured and is run only by
-// tools/bench/hall_tabs.sh.
+// tools/bench/wine_bench.sh tabs.
 TEST_F(HallE2e, DISABLED_BenchTabShowSwitchAndMemory) {
   StartHall();
   std::vector<double> showMs;
