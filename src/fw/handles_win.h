@@ -143,15 +143,18 @@ class PaintDC {
   PaintDC(const PaintDC&) = delete;
   PaintDC& operator=(const PaintDC&) = delete;
   PaintDC(PaintDC&& o) noexcept
-      : hwnd_(std::exchange(o.hwnd_, nullptr)), dc_(std::exchange(o.dc_, nullptr)), ps_(o.ps_) {}
+      : hwnd_(std::exchange(o.hwnd_, nullptr)), ps_(o.ps_), dc_(std::exchange(o.dc_, nullptr)) {}
   PaintDC& operator=(PaintDC&&) = delete;  // a paint scope is never re-targeted
   HDC get() const noexcept { return dc_; }
   const PAINTSTRUCT& paint() const noexcept { return ps_; }
 
  private:
   HWND hwnd_ = nullptr;
-  HDC dc_ = nullptr;
+  // Before dc_: BeginPaint fills it while dc_ is initialised, and a member
+  // initialised later would be cleared again, leaving EndPaint without the DC
+  // to give back (under Wine every paint then keeps a DC and two regions).
   PAINTSTRUCT ps_{};
+  HDC dc_ = nullptr;
 };
 
 // Selects an object into a DC and puts the previous one back when the scope ends,

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "fw/com_win.h"
+#include "fw/gui_objects_win.h"
 
 namespace verev::fw {
 namespace {
@@ -106,6 +107,50 @@ TEST(UniqueDC, DeletesTheMemoryDC) {
   ASSERT_TRUE(GdiAlive(raw));
   { UniqueDC dc(raw); }
   EXPECT_FALSE(GdiAlive(raw));
+}
+
+// A window that paints through PaintDC and notes what the scope held.
+struct PaintProbe {
+  HDC dc = nullptr;
+  HDC endsWith = nullptr;  // the DC the PAINTSTRUCT hands to EndPaint
+  int paints = 0;
+};
+
+LRESULT CALLBACK PaintProbeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != WM_PAINT) return ::DefWindowProcW(h, msg, wp, lp);
+  auto* probe = reinterpret_cast<PaintProbe*>(::GetWindowLongPtrW(h, GWLP_USERDATA));
+  PaintDC dc(h);
+  probe->dc = dc.get();
+  probe->endsWith = dc.paint().hdc;
+  ++probe->paints;
+  return 0;
+}
+
+TEST(PaintDC, EndsThePaintItBeganSoNoPaintKeepsADC) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = PaintProbeProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"VerevPaintProbe";
+  ::RegisterClassW(&wc);
+  PaintProbe probe;
+  HWND h = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+  ASSERT_TRUE(h);
+  ::SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&probe));
+  const auto repaint = [h] {
+    ::InvalidateRect(h, nullptr, TRUE);
+    ::UpdateWindow(h);
+  };
+  repaint();
+  ASSERT_NE(probe.dc, nullptr);
+  EXPECT_EQ(probe.endsWith, probe.dc);
+  // A paint DC that is never given back stays taken: every later paint takes
+  // another one (under Wine a cache entry with its DC and two regions, for good).
+  const GuiObjectCounts before = CountGuiObjects();
+  for (int i = 0; i < 20; ++i) repaint();
+  EXPECT_EQ(probe.paints, 21);
+  EXPECT_EQ(CountGuiObjects().gdi, before.gdi);
+  ::DestroyWindow(h);
 }
 
 TEST(SelectScope, PutsTheOriginalObjectBack) {

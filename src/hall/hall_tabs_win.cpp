@@ -1,5 +1,7 @@
 #include "hall/hall_tabs_win.h"
 
+#include <algorithm>
+
 #include "protocol/start_role.h"
 #include "base/wide_win.h"
 #include "hall/hall_layout.h"
@@ -85,18 +87,32 @@ void HallTabs::AddFrame(HWND frame, HWND hallPage) {
 }
 
 void HallTabs::ShowTabWindow(HWND h, HWND hallPage) {
-  const RECT area = TabAreaOf(hall_);
-  for (const Tab& t : model_.Tabs()) {
-    const HWND frame = AsHwnd(t.frame);
-    if (h && frame == h) {
-      ::MoveWindow(frame, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
-      ::ShowWindow(frame, SW_SHOW);
-      ::SetForegroundWindow(frame);
-      if (IsShown(hallPage)) ::ShowWindow(hallPage, SW_HIDE);
-    } else {
-      ::ShowWindow(frame, SW_HIDE);
-    }
+  // Each call on a frame waits for its game process. The frame to show goes
+  // first: hiding the one in front first would make the player wait for that
+  // process too and bare the tab area for a moment. A frame already hidden is
+  // left alone (its own style, not its visibility: the hall itself may be hidden).
+  const auto& tabs = model_.Tabs();
+  const bool known = h && std::any_of(tabs.begin(), tabs.end(), [h](const Tab& t) { return AsHwnd(t.frame) == h; });
+  if (known) {
+    PlaceInTabArea(h);
+    ::ShowWindow(h, SW_SHOW);
+    ::SetForegroundWindow(h);
+    if (IsShown(hallPage)) ::ShowWindow(hallPage, SW_HIDE);
   }
+  for (const Tab& t : tabs) {
+    const HWND frame = AsHwnd(t.frame);
+    if ((!known || frame != h) && (::GetWindowLongW(frame, GWL_STYLE) & WS_VISIBLE)) ::ShowWindow(frame, SW_HIDE);
+  }
+}
+
+void HallTabs::PlaceInTabArea(HWND frame) const {
+  const RECT area = TabAreaOf(hall_);
+  // Where MoveWindow would put it: in its parent's client coordinates.
+  RECT now{};
+  ::GetWindowRect(frame, &now);
+  ::MapWindowPoints(nullptr, ::GetAncestor(frame, GA_PARENT), reinterpret_cast<POINT*>(&now), 2);
+  if (::EqualRect(&now, &area)) return;
+  ::MoveWindow(frame, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
 }
 
 void HallTabs::ShowSelected(HWND hallPage) {

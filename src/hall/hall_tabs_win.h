@@ -71,6 +71,8 @@ class HallTabs {
   HWND FrameOf(size_t i) const;
 
  private:
+  // Moves the frame into the tab area unless it is there already.
+  void PlaceInTabArea(HWND frame) const;
   void Repaint(const Rect& r) const;
   void UpdatePollTimer() const;
 

@@ -175,6 +175,49 @@ TEST_F(HallTabsTest, AClosedTabsFrameIsHiddenBeforeItLeavesTheHall) {
   ::DestroyWindow(frame);
 }
 
+// Frames of this thread: ShowWindow and MoveWindow reach them at once, so the
+// order they see is the order of the hall's calls.
+std::vector<std::wstring>* g_frameEvents = nullptr;
+
+LRESULT CALLBACK RecordingFrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  wchar_t name[16] = {};
+  ::GetWindowTextW(h, name, 16);
+  if (g_frameEvents && msg == WM_SHOWWINDOW) g_frameEvents->push_back((wp ? L"show " : L"hide ") + std::wstring(name));
+  if (g_frameEvents && msg == WM_WINDOWPOSCHANGING) {
+    const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
+    if ((pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
+      g_frameEvents->push_back(L"place " + std::wstring(name));
+  }
+  return ::DefWindowProcW(h, msg, wp, lp);
+}
+
+TEST_F(HallTabsTest, ASwitchShowsTheNewFrameFirstAndTouchesNoFrameWithoutNeed) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = RecordingFrameProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"VerevRecordingFrame";
+  ::RegisterClassW(&wc);
+  std::vector<HWND> frames;
+  for (const wchar_t* name : {L"a", L"b", L"c"}) {
+    frames.push_back(::CreateWindowExW(0, wc.lpszClassName, name, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                       wc.hInstance, nullptr));
+    ASSERT_TRUE(frames.back());
+    ASSERT_TRUE(SendRecord(frames.back(), u"record " + std::u16string(1, char16_t(name[0]))));
+    tabs_->AddFrame(frames.back(), nullptr);
+  }
+  std::vector<std::wstring> events;
+  g_frameEvents = &events;
+  tabs_->ShowTabWindow(frames[0], nullptr);
+  tabs_->ShowTabWindow(frames[2], nullptr);
+  tabs_->ShowTabWindow(frames[0], nullptr);  // placed already
+  g_frameEvents = nullptr;
+  const std::vector<std::wstring> expected{L"place a", L"show a",                // the first time it is moved
+                                           L"place c", L"show c", L"hide a",     // b, hidden, is left alone
+                                           L"show a",  L"hide c"};
+  EXPECT_EQ(events, expected);
+  for (HWND f : frames) ::DestroyWindow(f);
+}
+
 // Games started faster than their frames came: the fourth frame has no tab.
 TEST_F(HallTabsTest, AFrameBeyondTheLastTabIsClosedAndNeverShown) {
   std::vector<HWND> games;

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "hall/hall_window_win.h"
+#include "skin/skin_paint_win.h"
 
 namespace verev::hall {
 
@@ -95,17 +96,27 @@ bool HallWindow::OnFrameMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
 }
 
 BOOL HallWindow::PaintBackground(HDC target) {
+  const auto draw = [this](HDC dc) {
+    SkinnedDialog::OnEraseBkgnd(dc);
+    if (tabs_) tabs_->strip().Paint(dc, tabs_->model());
+  };
+  // A title control's canvas asking for the background under it: off-screen
+  // already, and it clips the drawing to its few pixels.
+  if (skin::IsMemoryDC(target)) {
+    draw(target);
+    return TRUE;
+  }
   RECT rc{};
   ::GetClientRect(hwnd(), &rc);
-  fw::UniqueDC mem(::CreateCompatibleDC(target));
-  fw::UniqueBitmap buffer(::CreateCompatibleBitmap(target, rc.right, rc.bottom));
-  if (!mem || !buffer) return SkinnedDialog::OnEraseBkgnd(target);
-  {
-    fw::SelectScope select(mem.get(), buffer.get());
-    SkinnedDialog::OnEraseBkgnd(mem.get());
-    if (tabs_) tabs_->strip().Paint(mem.get(), tabs_->model());
-    ::BitBlt(target, 0, 0, rc.right, rc.bottom, mem.get(), 0, 0, SRCCOPY);
-  }
+  // Only the invalid part: a tab switch invalidates two tabs of a hall that may
+  // cover the screen.
+  const std::optional<RECT> area = skin::DrawableArea(target, rc);
+  if (!area) return TRUE;
+  const skin::MemoryCanvas buffer(target, *area);
+  if (!buffer) return SkinnedDialog::OnEraseBkgnd(target);
+  buffer.ClipLike(target, hwnd());  // the shown tab's frame covers most of it
+  draw(buffer.dc());
+  buffer.CopyTo(target);
   return TRUE;
 }
 

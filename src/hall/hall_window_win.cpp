@@ -15,6 +15,11 @@
 #include "skin/skin_message_box_win.h"
 #include "skin/skin_image_win.h"
 
+#ifdef VEREV_TEST_HOOKS
+#include "fw/gui_objects_win.h"
+#include "hall/hall_test_seam.h"
+#endif
+
 namespace verev::hall {
 
 
@@ -197,6 +202,17 @@ bool HallWindow::OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resul
     case WM_DESTROY:
       EndAbandoned();
       return false;
+#ifdef VEREV_TEST_HOOKS
+    case test_seam::kWmGuiObjects: {
+      if (wp != 0) {
+        result = static_cast<LRESULT>(fw::CountGdiObjectsOfType(static_cast<unsigned long>(wp)));
+        return true;
+      }
+      const fw::GuiObjectCounts counts = fw::CountGuiObjects();
+      result = static_cast<LRESULT>(test_seam::EncodeGuiObjects(counts.gdi, counts.user, counts.fromSystem));
+      return true;
+    }
+#endif
     case WM_COMMAND:
       if (OnTitleCommand(wp)) return true;
       if (LOWORD(wp) != IDC_HALL_ADD_ACCOUNT || HIWORD(wp) != STN_CLICKED) return false;

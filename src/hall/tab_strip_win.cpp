@@ -68,6 +68,9 @@ void TabStripView::Paint(HDC dc, const TabModel& model) const {
   const int selected = static_cast<int>(model.Selected());
   for (int i = 0; i < Count(model); ++i) {
     const Rect tab = TabRect(i);
+    // A tab switch repaints two tabs, and a title control's background none.
+    const RECT whole = ToRect(tab);
+    if (!::RectVisible(dc, &whole)) continue;
     ::ImageList_DrawEx(tabs_.get(), strip_.TabCellOf(i, selected), dc, tab.left, tab.top, kTabWidth,
                        kTabHeight, CLR_NONE, CLR_NONE, ILD_TRANSPARENT);
     if (const auto cell = strip_.CloseCellOf(i)) {

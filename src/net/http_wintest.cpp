@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -321,6 +322,97 @@ TEST_F(NetHttp, PingSenderHandsOverThroughItsOwnEvents) {
   EXPECT_TRUE(pings.WaitDone(10000));
   EXPECT_EQ(control_->WaitForRequests("/active.htm", 1, 5000), 1);
   EXPECT_NE(Log().find("tag=websina&ver=3.0.0.1&count=3"), std::string::npos) << Log();
+}
+
+// ---- a benchmark, not a test: run only by tools/bench/wine_bench.sh download ----------
+
+using BenchClock = std::chrono::steady_clock;
+
+double SecondsSince(BenchClock::time_point start) {
+  return std::chrono::duration<double>(BenchClock::now() - start).count();
+}
+
+// The reference: what any program would write to fetch a body with WinINet, the
+// same request, the same read size and the same kind of file writes, without
+// anything of ours. The number of bytes written; 0 on failure.
+uint64_t BareWinInetDownload(const std::wstring& host, INTERNET_PORT port, const std::wstring& object,
+                             const std::wstring& path, size_t chunkBytes) {
+  HINTERNET internet = InternetOpenW(L"KWM", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  HINTERNET connection = InternetConnectW(internet, host.c_str(), port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+  HINTERNET request =
+      HttpOpenRequestW(connection, L"GET", object.c_str(), L"HTTP/1.1", nullptr, nullptr, INTERNET_FLAG_RELOAD, 0);
+  uint64_t total = 0;
+  std::FILE* file = _wfopen(path.c_str(), L"wb");
+  if (request && file && HttpSendRequestW(request, nullptr, 0, nullptr, 0)) {
+    std::vector<char> buffer(chunkBytes);
+    DWORD got = 0;
+    while (InternetReadFile(request, buffer.data(), static_cast<DWORD>(buffer.size()), &got) && got > 0) {
+      if (std::fwrite(buffer.data(), 1, got, file) != got) break;
+      total += got;
+    }
+  }
+  if (file) std::fclose(file);
+  for (HINTERNET h : {request, connection, internet})
+    if (h) InternetCloseHandle(h);
+  return total;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+class HttpBench : public NetHttp {};
+
+TEST_F(HttpBench, DISABLED_DownloadToFileAgainstABareWinInetLoop) {
+  constexpr uint32_t kBodyBytes = 64u << 20;
+  constexpr int kRounds = 7;
+  Rule(L"/bench/body.bin", L"body", {{L"size", std::to_wstring(kBodyBytes)}});
+  const std::wstring ours = File(L"ours.bin");
+  const std::wstring bare = File(L"bare.bin");
+  for (size_t chunk : {size_t{1024}, size_t{512}}) {
+    std::vector<double> oursSeconds, bareSeconds, ratios;
+    for (int round = 0; round < kRounds; ++round) {
+      double oursTime = 0, bareTime = 0;
+      // Alternating which goes first, so that neither always finds the server warm.
+      for (int turn = 0; turn < 2; ++turn) {
+        if ((turn == 0) == (round % 2 == 0)) {
+          DownloadContext context;
+          int progressCalls = 0;
+          DownloadRequest r;
+          r.url = Url(L"/bench/body.bin");
+          r.path = ours;
+          r.chunkBytes = chunk;
+          r.context = &context;
+          r.progress = [&](int) { ++progressCalls; };
+          const auto start = BenchClock::now();
+          ASSERT_TRUE(HttpDownloadToFile(r));
+          oursTime = SecondsSince(start);
+          ASSERT_TRUE(context.Succeeded());
+          EXPECT_EQ(progressCalls, 101);
+        } else {
+          const auto start = BenchClock::now();
+          ASSERT_EQ(BareWinInetDownload(L"127.0.0.1", control_->Port(), L"bench/body.bin", bare, chunk), kBodyBytes);
+          bareTime = SecondsSince(start);
+        }
+      }
+      oursSeconds.push_back(oursTime);
+      bareSeconds.push_back(bareTime);
+      ratios.push_back(oursTime / bareTime);
+    }
+    WIN32_FILE_ATTRIBUTE_DATA attributes{};
+    ASSERT_TRUE(GetFileAttributesExW(ours.c_str(), GetFileExInfoStandard, &attributes));
+    EXPECT_EQ(attributes.nFileSizeLow, kBodyBytes);
+    const double mib = kBodyBytes / 1048576.0;
+    std::printf("  %u MiB in %zu-byte reads, %d alternating runs each: HttpDownloadToFile median %.3f s (%.1f MiB/s), "
+                "bare WinINet loop median %.3f s (%.1f MiB/s); ours/bare median of the run pairs %.3f "
+                "(min %.3f, max %.3f)\n",
+                kBodyBytes >> 20, chunk, kRounds, Median(oursSeconds), mib / Median(oursSeconds), Median(bareSeconds),
+                mib / Median(bareSeconds), Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
+    std::fflush(stdout);
+  }
 }
 
 }  // namespace

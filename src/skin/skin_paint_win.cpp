@@ -8,18 +8,45 @@
 
 namespace verev::skin {
 
-MemoryCanvas::MemoryCanvas(HDC compatible, int w, int h) : w_(w), h_(h) {
-  if (w <= 0 || h <= 0) return;
+MemoryCanvas::MemoryCanvas(HDC compatible, int w, int h) : MemoryCanvas(compatible, RECT{0, 0, w, h}) {}
+
+MemoryCanvas::MemoryCanvas(HDC compatible, const RECT& area)
+    : x_(area.left), y_(area.top), w_(area.right - area.left), h_(area.bottom - area.top) {
+  if (w_ <= 0 || h_ <= 0) return;
   dc_.reset(::CreateCompatibleDC(compatible));
   // The screen's format, not the target's: a target that is itself a memory DC
   // may still hold its 1 x 1 monochrome default bitmap.
   fw::WindowDC screen(nullptr);
-  bitmap_.reset(::CreateCompatibleBitmap(screen.get(), w, h));
-  if (dc_ && bitmap_) select_.emplace(dc_.get(), bitmap_.get());
+  bitmap_.reset(::CreateCompatibleBitmap(screen.get(), w_, h_));
+  if (!dc_ || !bitmap_) return;
+  select_.emplace(dc_.get(), bitmap_.get());
+  ::SetWindowOrgEx(dc_.get(), x_, y_, nullptr);
 }
 
 void MemoryCanvas::CopyTo(HDC target) const {
-  if (select_) ::BitBlt(target, 0, 0, w_, h_, dc_.get(), 0, 0, SRCCOPY);
+  if (select_) ::BitBlt(target, x_, y_, w_, h_, dc_.get(), x_, y_, SRCCOPY);
+}
+
+void MemoryCanvas::ClipLike(HDC target, HWND window) const {
+  if (!select_) return;
+  fw::UniqueRgn visible(::CreateRectRgn(0, 0, 0, 0));
+  // The system region: what the target may change, in screen coordinates.
+  if (!visible || ::GetRandomRgn(target, visible.get(), SYSRGN) != 1) return;
+  POINT client{0, 0};
+  ::ClientToScreen(window, &client);
+  ::OffsetRgn(visible.get(), -client.x - x_, -client.y - y_);  // to this canvas's pixels
+  ::SelectClipRgn(dc_.get(), visible.get());
+}
+
+std::optional<RECT> DrawableArea(HDC dc, const RECT& bounds) {
+  RECT clip{};
+  RECT area = bounds;
+  // ERROR: no clip box to go by; the whole of `bounds` then.
+  const int kind = ::GetClipBox(dc, &clip);
+  if (kind == NULLREGION) return std::nullopt;
+  if (kind != ERROR && !::IntersectRect(&area, &bounds, &clip)) return std::nullopt;
+  if (area.right <= area.left || area.bottom <= area.top) return std::nullopt;
+  return area;
 }
 
 void PaintParentBackground(HWND child, HDC dc) {

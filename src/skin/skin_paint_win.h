@@ -17,6 +17,10 @@ namespace verev::skin {
 class MemoryCanvas {
  public:
   MemoryCanvas(HDC compatible, int w, int h);
+  // Only `area` of a larger drawing, in the drawing's own coordinates: dc() draws
+  // with them (its origin is moved to the area's corner) and CopyTo puts the area
+  // where it belongs in the target.
+  MemoryCanvas(HDC compatible, const RECT& area);
   MemoryCanvas(const MemoryCanvas&) = delete;
   MemoryCanvas& operator=(const MemoryCanvas&) = delete;
   explicit operator bool() const { return select_.has_value(); }
@@ -24,14 +28,31 @@ class MemoryCanvas {
   int width() const { return w_; }
   int height() const { return h_; }
   void CopyTo(HDC target) const;
+  // Clips drawing to what `target`, a DC of `window` whose client coordinates
+  // this canvas draws in, can show on the screen: a window with WS_CLIPCHILDREN
+  // shows nothing of itself under its children. Drawing then skips what
+  // RectVisible says is hidden; CopyTo still copies the whole area, and the
+  // target clips it the same way.
+  void ClipLike(HDC target, HWND window) const;
 
  private:
+  int x_ = 0;
+  int y_ = 0;
   int w_ = 0;
   int h_ = 0;
   fw::UniqueDC dc_;
   fw::UniqueBitmap bitmap_;
   std::optional<fw::SelectScope> select_;  // destroyed first
 };
+
+// The part of `bounds` (logical coordinates of `dc`) that drawing into `dc` can
+// change: its clip box within `bounds`; nullopt when that is empty. A child's
+// canvas asking its parent for the background under it, or a paint of a small
+// invalid part, need only that part drawn, not the whole window.
+std::optional<RECT> DrawableArea(HDC dc, const RECT& bounds);
+
+// A memory DC: drawing into it is off-screen already and needs no canvas of its own.
+inline bool IsMemoryDC(HDC dc) { return ::GetObjectType(dc) == OBJ_MEMDC; }
 
 // How a skinned child looks transparent: its parent paints its whole background
 // into `dc` (WM_ERASEBKGND), shifted so that the part under the child lands at

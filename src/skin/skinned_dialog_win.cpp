@@ -178,10 +178,17 @@ bool SkinnedDialog::HasSmallIcon() const {
 
 void SkinnedDialog::DrawSkin(HDC dc, int w, int h) const {
   const SIZE back = BitmapSize(images_.background.get());
+  const std::optional<RECT> area = DrawableArea(dc, {0, 0, w, h});
+  if (!area) return;
   fw::UniqueDC source(::CreateCompatibleDC(dc));
   fw::SelectScope select(source.get(), images_.background.get());
   ::SetStretchBltMode(dc, COLORONCOLOR);
   for (const SkinPiece& p : SkinPieces(w, h, back.cx, back.cy, Frame(), style_.stretchBackground)) {
+    // A piece nobody sees (outside the drawable part, or under a child of a
+    // window that clips its children, as the hall's tab frame covers the centre)
+    // costs a stretch of up to the whole window for nothing.
+    const RECT piece{p.dst.x, p.dst.y, p.dst.x + p.dst.w, p.dst.y + p.dst.h};
+    if (!::RectVisible(dc, &piece)) continue;
     if (p.stretch) {
       ::StretchBlt(dc, p.dst.x, p.dst.y, p.dst.w, p.dst.h, source.get(), p.src.x, p.src.y,
                    p.src.w, p.src.h, SRCCOPY);
@@ -223,8 +230,20 @@ void SkinnedDialog::DrawIconAndTitle(HDC dc) const {
 BOOL SkinnedDialog::OnEraseBkgnd(HDC target) {
   const SIZE win = WindowSize(hwnd());
   if (!images_.background) return FALSE;
-  MemoryCanvas canvas(target, win.cx, win.cy);
+  if (IsMemoryDC(target)) {  // a child's canvas or a caller's buffer
+    const int saved = ::SaveDC(target);
+    DrawSkin(target, win.cx, win.cy);
+    DrawIconAndTitle(target);
+    ::RestoreDC(target, saved);
+    return TRUE;
+  }
+  // Only what the target can show: a paint of a small invalid part of a window
+  // that may cover the screen draws that part.
+  const std::optional<RECT> area = DrawableArea(target, {0, 0, win.cx, win.cy});
+  if (!area) return TRUE;
+  MemoryCanvas canvas(target, *area);
   if (!canvas) return FALSE;
+  canvas.ClipLike(target, hwnd());
   DrawSkin(canvas.dc(), win.cx, win.cy);
   DrawIconAndTitle(canvas.dc());
   canvas.CopyTo(target);

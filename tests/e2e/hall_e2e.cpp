@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cwctype>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <fstream>
 #include <optional>
@@ -24,6 +25,8 @@
 #include <vector>
 
 #include "game/game_test_seam.h"
+#include "hall/hall_test_seam.h"
+#include "res/resource.h"
 #include "test_install.h"
 #include "windriver.h"
 
@@ -232,6 +235,35 @@ class HallE2e : public ::testing::Test {
     EXPECT_EQ(Register(fake, record), 1) << "record refused";
     Announce(fake);
     return fake;
+  }
+
+  // Whether tab `shown` is the one frame of `tabs` that is visible.
+  static bool OnlyVisible(const std::vector<FakeTab>& tabs, size_t shown) {
+    for (size_t i = 0; i < tabs.size(); ++i)
+      if (tabs[i].Visible() != (i == shown)) return false;
+    return true;
+  }
+
+  // Three tabs, for the benchmarks; the last one shown.
+  std::vector<FakeTab> OpenThreeTabs() {
+    std::vector<FakeTab> tabs;
+    for (const wchar_t* record : {L"1服-一区-alice", L"1服-一区-bob", L"2服-二区-carol"}) {
+      tabs.push_back(OpenTab(record));
+      if (!tabs.back().window) return {};
+    }
+    return tabs;
+  }
+
+  // The notice popup, which the hall makes once, 5 s after its first tab, and
+  // keeps: benchmarks wait for it, so that it is not made while they measure.
+  bool WaitForNoticePopup() {
+    return WaitUntil(
+        [&] {
+          for (HWND h : driver::FindTopWindows({.className = L"#32770", .processId = verev_->Id()}))
+            if (h != hall_ && GetWindow(h, GW_OWNER) == hall_) return true;
+          return false;
+        },
+        15000);
   }
 
   // The hall's question box (a skinned message box of the hall's process).
@@ -809,7 +841,7 @@ COLORREF ScreenPixel(HWND window, POINT client) {
 }
 
 // A benchmark, not a test: it prints what it measured and is run only by
-// tools/bench/hall_tabs.sh.
+// tools/bench/wine_bench.sh tabs.
 TEST_F(HallE2e, DISABLED_BenchTabShowSwitchAndMemory) {
   StartHall();
   std::vector<double> showMs;
@@ -845,29 +877,83 @@ TEST_F(HallE2e, DISABLED_BenchTabShowSwitchAndMemory) {
     tabs.push_back(fake);
   }
 
-  std::vector<double> switchMs;
-  for (int round = 0; round < 12; ++round) {
-    const size_t shownNow = std::find_if(tabs.begin(), tabs.end(), [](const FakeTab& f) { return f.Visible(); }) - tabs.begin();
-    ASSERT_LT(shownNow, tabs.size());
-    const FakeTab& next = tabs[(shownNow + 1) % tabs.size()];
+  // The switch key, from an idle hall (as a player presses it) and back to back
+  // (the next press as soon as the switch is complete). The frame logs the moment
+  // it is shown; the wait looks only at the frames' visibility, which asks nothing
+  // of their processes.
+  size_t shownNow = tabs.size() - 1;  // the newest tab is in front
+  const auto switchOnce = [&](std::vector<double>& out) {
+    const size_t nextIndex = (shownNow + 1) % tabs.size();
+    const FakeTab& next = tabs[nextIndex];
     const size_t shows = ShownTimes(next.Log()).size();
     const long long t0 = Qpc();
     ASSERT_TRUE(driver::Post(hall_, WM_KEYDOWN, VK_F8, 0x00420001));
-    ASSERT_TRUE(WaitUntil([&] { return ShownTimes(next.Log()).size() > shows; }, kEventMs, 1));
-    switchMs.push_back(QpcMs(ShownTimes(next.Log()).back() - t0));
+    ASSERT_TRUE(WaitUntil([&] { return OnlyVisible(tabs, nextIndex); }, kEventMs, 1));
+    std::vector<long long> shown;
+    ASSERT_TRUE(WaitUntil([&] { return (shown = ShownTimes(next.Log())).size() > shows; }, kEventMs, 1));
+    out.push_back(QpcMs(shown.back() - t0));
+    shownNow = nextIndex;
+  };
+  const auto idle = [&] {
+    RECT dirty;
+    WaitUntil([&] { return HallAnswers() && !GetUpdateRect(hall_, &dirty, FALSE); }, kEventMs, 5);
+    WaitUntil([] { return false; }, 100);  // the frames' own painting
+  };
+  std::vector<double> switchMs, backToBackMs;
+  for (int round = 0; round < 30; ++round) {
+    idle();
+    ASSERT_NO_FATAL_FAILURE(switchOnce(switchMs));
   }
+  idle();
+  for (int round = 0; round < 30; ++round) ASSERT_NO_FATAL_FAILURE(switchOnce(backToBackMs));
 
-  driver::Handle hallProcess(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, verev_->Id()));
-  PROCESS_MEMORY_COUNTERS_EX memory{};
-  memory.cb = sizeof memory;
-  ASSERT_TRUE(GetProcessMemoryInfo(hallProcess.Get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory));
-  // Wine leaves PrivateUsage at 0: count the committed private pages instead.
-  size_t privateBytes = 0;
-  MEMORY_BASIC_INFORMATION region{};
-  for (const char* at = nullptr; VirtualQueryEx(hallProcess.Get(), at, &region, sizeof region) == sizeof region;
-       at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
-    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) privateBytes += region.RegionSize;
-    if (region.RegionSize == 0) break;
+  // Memory once the hall is in its steady state, with the notice popup it makes
+  // 5 s after its first tab. The reference: a tab's stand-in process, a small
+  // Win32 window of its own under the same Wine.
+  ASSERT_TRUE(WaitForNoticePopup()) << "no notice popup";
+  struct Memory {
+    double privateMiB = 0, privateUsageMiB = 0, workingSetMiB = 0, peakWorkingSetMiB = 0;
+  };
+  const auto memoryOf = [](DWORD pid) {
+    Memory m;
+    driver::Handle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(process.Get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters))
+      return m;
+    // Wine leaves PrivateUsage at 0: count the committed private pages instead.
+    size_t privateBytes = 0;
+    MEMORY_BASIC_INFORMATION region{};
+    for (const char* at = nullptr; VirtualQueryEx(process.Get(), at, &region, sizeof region) == sizeof region;
+         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+      if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) privateBytes += region.RegionSize;
+      if (region.RegionSize == 0) break;
+    }
+    m.privateMiB = privateBytes / 1048576.0;
+    m.privateUsageMiB = counters.PrivateUsage / 1048576.0;
+    m.workingSetMiB = counters.WorkingSetSize / 1048576.0;
+    m.peakWorkingSetMiB = counters.PeakWorkingSetSize / 1048576.0;
+    return m;
+  };
+  const Memory hallMemory = memoryOf(verev_->Id());
+  const Memory tabMemory = memoryOf(tabs.front().pid);
+
+  // The reference, last since it leaves the hall's selection behind: the least a
+  // switch needs, done by this process itself (the next frame shown, then the one
+  // in front hidden), timed the same way.
+  std::vector<double> directMs;
+  for (int round = 0; round < 30; ++round) {
+    idle();
+    const size_t nextIndex = (shownNow + 1) % tabs.size();
+    const FakeTab& next = tabs[nextIndex];
+    const size_t shows = ShownTimes(next.Log()).size();
+    const long long t0 = Qpc();
+    ShowWindow(next.window, SW_SHOW);
+    ShowWindow(tabs[shownNow].window, SW_HIDE);
+    std::vector<long long> shown;
+    ASSERT_TRUE(WaitUntil([&] { return (shown = ShownTimes(next.Log())).size() > shows; }, kEventMs, 1));
+    directMs.push_back(QpcMs(shown.back() - t0));
+    shownNow = nextIndex;
   }
 
   const auto summary = [](std::vector<double> v) {
@@ -878,11 +964,223 @@ TEST_F(HallE2e, DISABLED_BenchTabShowSwitchAndMemory) {
     return std::string(text);
   };
   std::printf("  frame announcement -> tab drawn in the strip: %s\n", summary(showMs).c_str());
-  std::printf("  switch key posted -> next frame shown:        %s\n", summary(switchMs).c_str());
-  std::printf("  hall with three tabs: committed private pages %.1f MiB (PrivateUsage reports %.1f MiB), "
-              "working set %.1f MiB, peak working set %.1f MiB\n",
-              privateBytes / 1048576.0, memory.PrivateUsage / 1048576.0, memory.WorkingSetSize / 1048576.0,
-              memory.PeakWorkingSetSize / 1048576.0);
+  std::printf("  switch key posted -> next frame shown, idle hall:     %s\n", summary(switchMs).c_str());
+  std::printf("  switch key posted -> next frame shown, back to back:  %s\n", summary(backToBackMs).c_str());
+  std::printf("  reference, ShowWindow of the next frame by this process: %s\n", summary(directMs).c_str());
+  for (const auto& [who, m] : {std::pair{"hall with three tabs", hallMemory}, std::pair{"a tab's stand-in process", tabMemory}})
+    std::printf("  %s: committed private pages %.1f MiB (PrivateUsage reports %.1f MiB), working set %.1f MiB, "
+                "peak working set %.1f MiB\n",
+                who, m.privateMiB, m.privateUsageMiB, m.workingSetMiB, m.peakWorkingSetMiB);
+}
+
+// A leak check, not a test of behaviour: run only by tools/bench/wine_bench.sh. The
+// hall's GDI and USER objects, counted by the hall itself (test seam), before and
+// after each phase of many repetitions; a phase passes when neither count grew by
+// more than kGuiObjectTolerance. Each phase first runs a few repetitions unmeasured,
+// so that what is made once and kept (a font, a dialog's first skin) does not count.
+constexpr int kGuiObjectTolerance = 8;
+
+struct GuiObjects {
+  unsigned gdi = 0;
+  unsigned user = 0;
+  bool fromSystem = false;
+};
+
+std::optional<GuiObjects> HallGuiObjects(HWND hall) {
+  const auto answer = driver::Send(hall, hall::test_seam::kWmGuiObjects, 0, 0, 20000);
+  if (!answer) return std::nullopt;
+  const auto bits = static_cast<uintptr_t>(*answer);
+  return GuiObjects{hall::test_seam::GdiOf(bits), hall::test_seam::UserOf(bits), hall::test_seam::FromSystem(bits)};
+}
+
+// The hall's GDI objects by type (index: OBJ_PEN 1 ... OBJ_COLORSPACE 14); all 0
+// where the hall cannot count them by type.
+std::vector<unsigned> HallGdiObjectsByType(HWND hall) {
+  std::vector<unsigned> counts(15, 0);
+  for (WPARAM type = 1; type < counts.size(); ++type)
+    counts[type] = static_cast<unsigned>(driver::Send(hall, hall::test_seam::kWmGuiObjects, type, 0, 20000).value_or(0));
+  return counts;
+}
+
+std::string GdiGrowthByType(const std::vector<unsigned>& before, const std::vector<unsigned>& after) {
+  static const char* const kNames[] = {"",       "pen",    "brush",     "DC",        "metaDC", "palette", "font",
+                                       "bitmap", "region", "metafile",  "memoryDC",  "extpen", "enhMetaDC",
+                                       "enhMetafile", "colorspace"};
+  std::string out;
+  for (size_t t = 1; t < before.size(); ++t) {
+    const int growth = static_cast<int>(after[t]) - static_cast<int>(before[t]);
+    if (growth != 0) out += std::string(out.empty() ? "" : ", ") + kNames[t] + " " + (growth > 0 ? "+" : "") +
+                            std::to_string(growth);
+  }
+  return out.empty() ? "none" : out;
+}
+
+TEST_F(HallE2e, DISABLED_BenchGuiObjectsStayFlat) {
+#ifndef VEREV_TEST_HOOKS
+  GTEST_SKIP() << "needs a build with VEREV_TEST_HOOKS";
+#else
+  StartHall();
+  const std::vector<FakeTab> tabs = OpenThreeTabs();
+  ASSERT_EQ(tabs.size(), 3u);
+  ASSERT_TRUE(HallGuiObjects(hall_)) << "the hall does not answer the count (no test seam?)";
+  ASSERT_TRUE(WaitForNoticePopup()) << "no notice popup";
+
+  // What the system says from outside, for the record.
+  {
+    driver::Handle process(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, verev_->Id()));
+    SetLastError(0);
+    const DWORD gdi = GetGuiResources(process.Get(), GR_GDIOBJECTS);
+    const DWORD gdiError = GetLastError();
+    const DWORD user = GetGuiResources(process.Get(), GR_USEROBJECTS);
+    std::printf("  GetGuiResources(hall process, opened with PROCESS_QUERY_INFORMATION): GDI %lu, USER %lu "
+                "(last error %lu)\n",
+                gdi, user, gdiError);
+    const GuiObjects own = *HallGuiObjects(hall_);
+    std::printf("  the hall's own count: GDI %u, USER %u, from %s\n", own.gdi, own.user,
+                own.fromSystem ? "GetGuiResources" : "its handle tables (GetGuiResources not implemented)");
+  }
+
+  size_t shownTab = tabs.size() - 1;  // the newest tab is in front
+  const auto repaint = [&] {
+    return RedrawWindow(hall_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW) !=
+           FALSE;
+  };
+  const auto switchTab = [&] {
+    const size_t next = (shownTab + 1) % tabs.size();
+    if (!driver::Post(hall_, WM_KEYDOWN, VK_F8, 0x00420001) ||
+        !WaitUntil([&] { return OnlyVisible(tabs, next); }, kEventMs, 1))
+      return false;
+    shownTab = next;
+    return true;
+  };
+  const auto messageBox = [&] {
+    // A fourth tab is refused with a skinned message box.
+    if (!driver::Post(hall_, kNewLogin, 1, 0)) return false;
+    const HWND box = WaitForQuestion();
+    return box && driver::ClickById(box, kOkButton) && driver::WaitForWindowGone(box, kEventMs);
+  };
+  const HWND menuButton = GetDlgItem(hall_, IDC_HALL_MENU);
+  const auto settingsDialog = [&] {
+    // The menu button's menu; the hall's menu loop takes keys posted to the hall:
+    // Up selects the last item, the version, and Up again "设置...".
+    if (!driver::Post(hall_, WM_COMMAND, MAKEWPARAM(IDC_HALL_MENU, BN_CLICKED), reinterpret_cast<LPARAM>(menuButton)))
+      return false;
+    if (!driver::WaitForTopWindow({.className = L"#32768", .processId = verev_->Id(), .visibleOnly = true}, kEventMs))
+      return false;
+    for (WPARAM key : {VK_UP, VK_UP, VK_RETURN}) driver::Post(hall_, WM_KEYDOWN, key, 1);
+    HWND dialog = nullptr;
+    WaitUntil(
+        [&] {
+          for (HWND h : driver::FindTopWindows({.title = L"设置", .processId = verev_->Id(), .visibleOnly = true}))
+            dialog = h;
+          return dialog != nullptr;
+        },
+        kEventMs, 1);
+    return dialog && driver::ClickById(dialog, IDCANCEL) && driver::WaitForWindowGone(dialog, kEventMs);
+  };
+
+  struct Phase {
+    const char* name;
+    int runs;
+    std::function<bool()> once;
+  };
+  const Phase phases[] = {
+      {"hall repaints (RedrawWindow, children too)", 1000, repaint},
+      {"tab switches (switch key, next frame shown)", 1000, switchTab},
+      {"skin message boxes (tab limit, OK)", 200, messageBox},
+      {"skinned dialogs (hotkey settings from the menu, cancelled)", 200, settingsDialog},
+  };
+  constexpr int kWarmUp = 5;
+  // VEREV_BENCH_DIVIDE=N runs each phase N times shorter, for a quick look.
+  const char* divide = std::getenv("VEREV_BENCH_DIVIDE");
+  const int divisor = std::max(1, divide ? std::atoi(divide) : 1);
+  for (const Phase& p : phases) {
+    const int runs = std::max(1, p.runs / divisor);
+    for (int i = 0; i < kWarmUp; ++i) ASSERT_TRUE(p.once()) << p.name << ": warm-up " << i << " failed";
+    const std::optional<GuiObjects> before = HallGuiObjects(hall_);
+    const std::vector<unsigned> typesBefore = HallGdiObjectsByType(hall_);
+    ASSERT_TRUE(before);
+    const long long t0 = Qpc();
+    for (int i = 0; i < runs; ++i) ASSERT_TRUE(p.once()) << p.name << ": repetition " << i << " failed";
+    const double ms = QpcMs(Qpc() - t0);
+    const std::optional<GuiObjects> after = HallGuiObjects(hall_);
+    const std::vector<unsigned> typesAfter = HallGdiObjectsByType(hall_);
+    ASSERT_TRUE(after);
+    const int gdiGrowth = static_cast<int>(after->gdi) - static_cast<int>(before->gdi);
+    const int userGrowth = static_cast<int>(after->user) - static_cast<int>(before->user);
+    const bool pass = gdiGrowth <= kGuiObjectTolerance && userGrowth <= kGuiObjectTolerance;
+    std::printf("  %-60s x%-4d GDI %u -> %u (%+d), USER %u -> %u (%+d), %.0f ms: %s\n", p.name, runs, before->gdi,
+                after->gdi, gdiGrowth, before->user, after->user, userGrowth, ms, pass ? "PASS" : "FAIL");
+    if (gdiGrowth != 0) std::printf("      GDI growth by type: %s\n", GdiGrowthByType(typesBefore, typesAfter).c_str());
+    std::fflush(stdout);
+    EXPECT_LE(gdiGrowth, kGuiObjectTolerance) << p.name;
+    EXPECT_LE(userGrowth, kGuiObjectTolerance) << p.name;
+  }
+#endif
+}
+
+// A benchmark, not a test: run only by tools/bench/wine_bench.sh repaint. The hall's
+// full repaint with three tabs (RedrawWindow from this process with its children,
+// so the title controls and the shown tab's frame too) against the same repaint of
+// blit_window.exe, a window of the hall's size whose whole paint is one BitBlt.
+TEST_F(HallE2e, DISABLED_BenchRepaint) {
+  StartHall();
+  const std::vector<FakeTab> tabs = OpenThreeTabs();
+  ASSERT_EQ(tabs.size(), 3u);
+  ASSERT_TRUE(WaitForNoticePopup()) << "no notice popup";
+  const SIZE size = WindowSize(hall_);
+  auto reference = Process::Start(driver::BesideThisExe(L"blit_window.exe"),
+                                  std::to_wstring(size.cx) + L" " + std::to_wstring(size.cy));
+  ASSERT_TRUE(reference);
+  const HWND blit = reference->WaitForWindow({.className = L"VerevBlitWindow", .processId = reference->Id()}, kStartMs);
+  ASSERT_TRUE(blit);
+  const HWND frame = tabs.back().window;
+  ASSERT_TRUE(tabs.back().Visible());
+
+  constexpr UINT kFull = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW;
+  constexpr int kPerRun = 10, kRounds = 9;
+  const auto perRepaintMs = [&](HWND w) {
+    RedrawWindow(w, nullptr, nullptr, kFull);  // what showing or hiding the other left to paint
+    const long long t0 = Qpc();
+    for (int i = 0; i < kPerRun; ++i) RedrawWindow(w, nullptr, nullptr, kFull);
+    return QpcMs(Qpc() - t0) / kPerRun;
+  };
+  std::vector<double> hallMs, frameMs, blitMs, ratios;
+  for (int round = 0; round < kRounds; ++round) {
+    ShowWindow(blit, SW_HIDE);
+    hallMs.push_back(perRepaintMs(hall_));
+    frameMs.push_back(perRepaintMs(frame));
+    SetWindowPos(blit, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    blitMs.push_back(perRepaintMs(blit));
+    ratios.push_back(hallMs.back() / blitMs.back());
+  }
+  // Where the hall's time goes: its own paint, and each title control's, which
+  // asks the hall for the background under it.
+  ShowWindow(blit, SW_HIDE);
+  std::vector<double> ownMs, controlMs;
+  for (int round = 0; round < kRounds; ++round) {
+    RedrawWindow(hall_, nullptr, nullptr, kFull);
+    const long long t0 = Qpc();
+    for (int i = 0; i < kPerRun; ++i)
+      RedrawWindow(hall_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW);
+    ownMs.push_back(QpcMs(Qpc() - t0) / kPerRun);
+    for (HWND control : driver::DirectChildren(hall_))
+      if (driver::WindowProcessId(control) == verev_->Id() && IsWindowVisible(control))
+        controlMs.push_back(perRepaintMs(control));
+  }
+  ASSERT_TRUE(driver::Post(blit, WM_CLOSE, 0, 0));
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::printf("  screen %dx%d, hall %ldx%ld with 3 tabs; %d rounds of %d repaints each, medians per repaint:\n",
+              GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), size.cx, size.cy, kRounds, kPerRun);
+  std::printf("    hall, children included: %.2f ms; of it the shown tab's frame (a stand-in page) alone: %.2f ms\n",
+              median(hallMs), median(frameMs));
+  std::printf("    the hall without its children: %.2f ms; one title control (%zu measured): %.2f ms\n", median(ownMs),
+              controlMs.size(), median(controlMs));
+  std::printf("    one window-sized BitBlt (blit_window.exe, same size, same repaint): %.2f ms\n", median(blitMs));
+  std::printf("    hall / BitBlt: median of the rounds' ratios %.1f\n", median(ratios));
 }
 
 // For the screenshot: three tabs, the middle one hovered, held for

@@ -228,7 +228,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   if (!self) return 1;
   CreateWindowExW(0, L"STATIC", GetCommandLineW(), WS_CHILD, 0, 0, 10, 10, self,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCommandLineId)), instance, nullptr);
-  g_log = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_MULTILINE | ES_READONLY, 0, 0, 10, 10, self,
+  // A static, not an edit box: Wine's edit box lays out all its text again on
+  // every change, and after a thousand tab switches each line took a third of a
+  // second, during which the hall waited for this process.
+  g_log = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, self,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLogId)), instance, nullptr);
   g_muteCount = CreateWindowExW(0, L"STATIC", L"0", WS_CHILD, 0, 0, 10, 10, self,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMuteCountId)), instance, nullptr);

@@ -3,6 +3,7 @@
 #   VEREV_WINE_DIR   where the prefix lives (default: /tmp/verev-wine-$USER); one per
 #                    concurrent user of this script, since a prefix has one wineserver
 #   VEREV_DISPLAY    X display number for Xvfb (default 57)
+#   VEREV_SCREEN     the screen Xvfb makes when it is not up yet (default 1280x1024x24)
 #
 # After sourcing: WINEPREFIX, DISPLAY and WINEDEBUG are exported, a persistent
 # wineserver runs, and `verev_wine_stop` ends exactly what was started here.
@@ -42,7 +43,7 @@ if [ -f "$marlett" ] && [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]
 fi
 
 if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
-  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$DISPLAY" -screen 0 "${VEREV_SCREEN:-1280x1024x24}" -nolisten tcp >/dev/null 2>&1 &
   VEREV_XVFB_PID=$!
   for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
 fi
