@@ -26,16 +26,6 @@ std::string Pattern(size_t n) {
   return s;
 }
 
-std::optional<std::string> ReadWholeFile(const std::wstring& path) {
-  std::FILE* f = ::_wfopen(path.c_str(), L"rb");
-  if (!f) return std::nullopt;
-  std::string bytes;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-  std::fclose(f);
-  return bytes;
-}
-
 class NetHttp : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,7 +74,7 @@ TEST_F(NetHttp, DownloadWritesTheExactBytesWithProgressAndTheFixedRequest) {
 
   EXPECT_TRUE(HttpDownloadToFile(r));
   EXPECT_TRUE(context.Succeeded());
-  EXPECT_EQ(ReadWholeFile(r.path), Pattern(300000));
+  EXPECT_EQ(driver::ReadFileBytes(r.path), Pattern(300000));
 
   ASSERT_GE(p.size(), 90u);
   EXPECT_LE(p.size(), 101u);
@@ -125,7 +115,7 @@ TEST_F(NetHttp, AnswersThatMustFailAndThoseThatCount) {
     EXPECT_EQ(HttpDownloadToFile(r), c.ok);
     EXPECT_EQ(context.Succeeded(), c.ok);
     if (c.fileAfter) {
-      EXPECT_EQ(ReadWholeFile(r.path), *c.fileAfter);
+      EXPECT_EQ(driver::ReadFileBytes(r.path), *c.fileAfter);
     }
     ::DeleteFileW(r.path.c_str());
   }
@@ -161,7 +151,7 @@ TEST_F(NetHttp, UpdateConfigurationAddressWithoutSchemeIsUsedWhole) {
   r.requireTrusted = false;
   r.path = File(L"ConfigEfVintro.htm");
   EXPECT_TRUE(HttpDownloadToFile(r));
-  const std::optional<std::string> text = ReadWholeFile(r.path);
+  const std::optional<std::string> text = driver::ReadFileBytes(r.path);
   ASSERT_TRUE(text);
   EXPECT_NE(text->find("[VerKey]"), std::string::npos);
 }
@@ -214,7 +204,7 @@ TEST_F(NetHttp, SlowDownloadCanBeCancelled) {
   EXPECT_FALSE(*result);
   EXPECT_FALSE(context.Succeeded());
   EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 3000);
-  const std::optional<std::string> partial = ReadWholeFile(r.path);
+  const std::optional<std::string> partial = driver::ReadFileBytes(r.path);
   ASSERT_TRUE(partial);
   EXPECT_LT(partial->size(), 65536u);
 

@@ -22,22 +22,6 @@ namespace {
 using fw::testing::OwnerWindow;
 using fw::testing::PumpUntil;
 
-std::string ReadAll(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Where the fake xdg-open of the test run logs the addresses it was asked to open.
-std::wstring BrowserLogPath() {
-  const char* unixPath = std::getenv("VEREV_XDG_LOG");
-  if (!unixPath) return {};
-  std::wstring path = L"Z:";
-  for (const char* p = unixPath; *p; ++p) path += (*p == '/') ? L'\\' : static_cast<wchar_t>(*p);
-  return path;
-}
-
 struct NoticeFields {
   std::wstring title = L"Caldrevan news";
   std::wstring link;
@@ -220,7 +204,7 @@ TEST_F(NoticePopupTest, PictureNoticeShowsTheDownloadedPicture) {
   EXPECT_EQ(popup.layoutKind(), NoticeLayoutKind::kPictureAndText);
   const std::optional<driver::HttpReply> served = driver::HttpGet(control_->Port(), L"/notice/pic.jpg");
   ASSERT_TRUE(served);
-  EXPECT_EQ(ReadAll(setup_.picturePath), served->body);
+  EXPECT_EQ(driver::ReadFileBytes(setup_.picturePath).value_or(""), served->body);
   const RECT r = WindowRect(popup.hwnd());
   EXPECT_EQ(r.right - r.left, 250);
   EXPECT_EQ(r.bottom - r.top, 191);
@@ -268,7 +252,7 @@ TEST_F(NoticePopupTest, PictureThatIsNoImageGivesTheTextLayout) {
 
 // A click on the title dismisses the notice; only a web address is handed to the browser.
 TEST_F(NoticePopupTest, ClickOpensHttpLinksAndNeverAFileLink) {
-  const std::wstring browserLog = BrowserLogPath();
+  const std::wstring browserLog = driver::BrowserLogPath();
   if (browserLog.empty()) GTEST_SKIP() << "VEREV_XDG_LOG is not set: no fake browser in this run";
   const std::wstring marker = L"notice-link-" + std::to_wstring(::GetTickCount());
   const struct {
@@ -285,7 +269,7 @@ TEST_F(NoticePopupTest, ClickOpensHttpLinksAndNeverAFileLink) {
     NoticeFields fields;
     fields.link = c.link;
     Serve(fields, L"link-" + std::to_wstring(++serial));
-    const std::string before = ReadAll(browserLog);
+    const std::string before = driver::ReadFileBytes(browserLog).value_or("");
     NoticePopup popup(setup_);
     ASSERT_TRUE(popup.Open(hall.get()));
     ASSERT_TRUE(popup.Showing());
@@ -295,7 +279,7 @@ TEST_F(NoticePopupTest, ClickOpensHttpLinksAndNeverAFileLink) {
     EXPECT_EQ(Setting(L"PopEnable"), L"0");
     const std::string name(marker.begin(), marker.end());
     const bool seen = driver::WaitUntil(
-        [&] { return ReadAll(browserLog).substr(before.size()).find(name) != std::string::npos; },
+        [&] { return driver::ReadFileBytes(browserLog).value_or("").substr(before.size()).find(name) != std::string::npos; },
         c.opened ? 5000 : 1500);
     EXPECT_EQ(seen, c.opened) << std::string(c.link.begin(), c.link.end());
   }

@@ -16,23 +16,6 @@
 namespace verev::net {
 namespace {
 
-std::optional<std::string> ReadWholeFile(const std::wstring& path) {
-  std::FILE* f = ::_wfopen(path.c_str(), L"rb");
-  if (!f) return std::nullopt;
-  std::string bytes;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-  std::fclose(f);
-  return bytes;
-}
-
-bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-  std::FILE* f = ::_wfopen(path.c_str(), L"wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
-
 // Opened for reading with no delete sharing: it can be neither renamed nor replaced.
 fw::UniqueHandle HoldOpen(const std::wstring& path) {
   return fw::UniqueHandle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -48,10 +31,10 @@ class NetSwapOnDisk : public ::testing::Test {
     ::CreateDirectoryW(folder_.c_str(), nullptr);
     paths_ = *SwapPathsFor(AsU16(folder_ + L"verev.exe"));
     // The running launcher is a real program, so "runnable" can be shown by running it.
-    launcher_ = ReadWholeFile(driver::BesideThisExe(L"record_args.exe")).value_or("");
+    launcher_ = driver::ReadFileBytes(driver::BesideThisExe(L"record_args.exe")).value_or("");
     ASSERT_FALSE(launcher_.empty());
-    ASSERT_TRUE(WriteFileBytes(Running(), launcher_));
-    ASSERT_TRUE(WriteFileBytes(Downloaded(), "MZ the new build"));
+    ASSERT_TRUE(driver::WriteFileBytes(Running(), launcher_));
+    ASSERT_TRUE(driver::WriteFileBytes(Downloaded(), "MZ the new build"));
     std::wstring digest;
     ASSERT_TRUE(FileMd5Hex(Downloaded(), digest));
     key_ = AsU16(digest.substr(0, 28) + L"3001");
@@ -70,7 +53,7 @@ class NetSwapOnDisk : public ::testing::Test {
   // The launcher at its path is the original program, and it starts.
   void ExpectRunnableLauncherAtItsPath(const SwapResult& result) {
     EXPECT_EQ(AsWide(result.startPath), Running());
-    EXPECT_TRUE(ReadWholeFile(Running()) == launcher_) << "the launcher at its path is not the original";
+    EXPECT_TRUE(driver::ReadFileBytes(Running()) == launcher_) << "the launcher at its path is not the original";
     auto started = driver::Process::Start(Running(), L"/check");
     ASSERT_TRUE(started);
     ASSERT_TRUE(started->WaitForExit(10000));
@@ -87,9 +70,9 @@ class NetSwapOnDisk : public ::testing::Test {
 TEST_F(NetSwapOnDisk, ASwapPutsTheDownloadInPlaceAndLeavesTheOldFileAside) {
   const SwapResult result = SwapInDownload(disk_, paths_, true, key_);
   EXPECT_EQ(result.outcome, SwapOutcome::kSwapped);
-  EXPECT_EQ(ReadWholeFile(Running()), "MZ the new build");
-  EXPECT_TRUE(ReadWholeFile(Aside()) == launcher_) << "the aside file is not the previous launcher";
-  EXPECT_FALSE(ReadWholeFile(Downloaded()));
+  EXPECT_EQ(driver::ReadFileBytes(Running()), "MZ the new build");
+  EXPECT_TRUE(driver::ReadFileBytes(Aside()) == launcher_) << "the aside file is not the previous launcher";
+  EXPECT_FALSE(driver::ReadFileBytes(Downloaded()));
 }
 
 // (Windows also refuses to replace a read-only OldEfVintro.exe; Wine replaces it,
@@ -97,14 +80,14 @@ TEST_F(NetSwapOnDisk, ASwapPutsTheDownloadInPlaceAndLeavesTheOldFileAside) {
 TEST_F(NetSwapOnDisk, FirstMoveRefusedByAHeldTargetOrLauncherChangesNothing) {
   for (bool holdAside : {true, false}) {
     SCOPED_TRACE(holdAside ? "OldEfVintro.exe held open" : "the launcher held open");
-    ASSERT_TRUE(WriteFileBytes(Aside(), "a previous old file"));
-    ASSERT_TRUE(WriteFileBytes(Downloaded(), "MZ the new build"));
+    ASSERT_TRUE(driver::WriteFileBytes(Aside(), "a previous old file"));
+    ASSERT_TRUE(driver::WriteFileBytes(Downloaded(), "MZ the new build"));
     fw::UniqueHandle held = HoldOpen(holdAside ? Aside() : Running());
     ASSERT_TRUE(held);
     const SwapResult result = SwapInDownload(disk_, paths_, true, key_);
     held.reset();
     EXPECT_EQ(result.outcome, SwapOutcome::kNotMovedAside);
-    EXPECT_FALSE(ReadWholeFile(Downloaded())) << "the unused download was kept";
+    EXPECT_FALSE(driver::ReadFileBytes(Downloaded())) << "the unused download was kept";
     ExpectRunnableLauncherAtItsPath(result);
     ::DeleteFileW(Aside().c_str());
   }
@@ -117,14 +100,14 @@ TEST_F(NetSwapOnDisk, SecondMoveRefusedByAHeldDownloadMovesTheLauncherBack) {
   held.reset();
   EXPECT_EQ(result.outcome, SwapOutcome::kRolledBack);
   ExpectRunnableLauncherAtItsPath(result);
-  EXPECT_FALSE(ReadWholeFile(Aside())) << "the launcher was left aside";
+  EXPECT_FALSE(driver::ReadFileBytes(Aside())) << "the launcher was left aside";
 }
 
 TEST_F(NetSwapOnDisk, ADownloadThatIsNotTheKeyedFileIsDeletedAndNothingMoves) {
-  ASSERT_TRUE(WriteFileBytes(Downloaded(), "MZ the new build, cut"));
+  ASSERT_TRUE(driver::WriteFileBytes(Downloaded(), "MZ the new build, cut"));
   const SwapResult result = SwapInDownload(disk_, paths_, true, key_);
   EXPECT_EQ(result.outcome, SwapOutcome::kIntegrityRefused);
-  EXPECT_FALSE(ReadWholeFile(Downloaded()));
+  EXPECT_FALSE(driver::ReadFileBytes(Downloaded()));
   ExpectRunnableLauncherAtItsPath(result);
 }
 

@@ -21,16 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::optional<std::string> ReadWholeFile(const std::wstring& path) {
-  std::FILE* f = ::_wfopen(path.c_str(), L"rb");
-  if (!f) return std::nullopt;
-  std::string bytes;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-  std::fclose(f);
-  return bytes;
-}
-
 long long FileSize(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
@@ -98,7 +88,7 @@ TEST_F(NetUpdateProgress, AWholeFileEndsWithOkAndAFullBar) {
   watcher.join();
   EXPECT_TRUE(seen.topmost);
   EXPECT_GE(seen.lastPos, 90) << "the bar did not follow the download";
-  const std::optional<std::string> bytes = ReadWholeFile(path_);
+  const std::optional<std::string> bytes = driver::ReadFileBytes(path_);
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->size(), 20000u);
   // Centred on the screen.

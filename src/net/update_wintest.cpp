@@ -25,19 +25,12 @@ std::wstring TempFolder() {
   return folder;
 }
 
-bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-  std::FILE* f = ::_wfopen(path.c_str(), L"wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
-
 TEST(NetDigest, FileDigestAndUnopenableFile) {
   const std::wstring folder = TempFolder();
   const std::wstring abc = folder + L"摘要 abc.bin";  // a name outside the ANSI code page
   const std::wstring empty = folder + L"empty.bin";
-  ASSERT_TRUE(WriteFileBytes(abc, "abc"));
-  ASSERT_TRUE(WriteFileBytes(empty, ""));
+  ASSERT_TRUE(driver::WriteFileBytes(abc, "abc"));
+  ASSERT_TRUE(driver::WriteFileBytes(empty, ""));
   std::wstring hex;
   EXPECT_TRUE(FileMd5Hex(abc, hex));
   EXPECT_EQ(hex, L"900150983cd24fb0d6963f7d28e17f72");
@@ -191,19 +184,19 @@ TEST_F(NetUpdateCheck, SameExecutableMeansNoUpdateAndTheTargetIsRefreshed) {
   EXPECT_EQ(target.versionKey, digest.substr(0, 28) + L"3001");
 
   // Any other executable is an update.
-  ASSERT_TRUE(WriteFileBytes(setup_.exePath, "another build"));
+  ASSERT_TRUE(driver::WriteFileBytes(setup_.exePath, "another build"));
   EXPECT_NE(CheckForUpdateWith(setup_, target), 0);
 }
 
 TEST_F(NetUpdateCheck, OnlyTheBytesThatArrivedDecide) {
   setup_.forced = true;
-  ASSERT_TRUE(WriteFileBytes(setup_.exePath, "an older build"));
+  ASSERT_TRUE(driver::WriteFileBytes(setup_.exePath, "an older build"));
   // A configuration planted where the Part's steps would read it back names
   // this very executable: it must play no part.
   std::wstring digest;
   ASSERT_TRUE(FileMd5Hex(setup_.exePath, digest));
   const std::wstring planted = folder_ + L"ConfigEfVintro.htm";
-  ASSERT_TRUE(WriteFileBytes(planted, "[VerKey]\r\nEfVintro=" + ToUtf8(AsU16(digest)) + "\r\nUpdAddr=http://evil.host/x.exe\r\n"));
+  ASSERT_TRUE(driver::WriteFileBytes(planted, "[VerKey]\r\nEfVintro=" + ToUtf8(AsU16(digest)) + "\r\nUpdAddr=http://evil.host/x.exe\r\n"));
   UpdateTarget target;
   EXPECT_NE(CheckForUpdateWith(setup_, target), 0);
   EXPECT_EQ(target.address, control_->BaseUrl() + L"/download/EfVintro.exe");
@@ -257,7 +250,7 @@ TEST_F(NetUpdateCheck, FailuresMeanNoUpdateEvenWhenForced) {
 }
 
 TEST_F(NetUpdateCheck, AutomaticCheckHonoursRolesAndTheDailyGate) {
-  ASSERT_TRUE(WriteFileBytes(setup_.exePath, "an older build"));  // the server would offer an update
+  ASSERT_TRUE(driver::WriteFileBytes(setup_.exePath, "an older build"));  // the server would offer an update
   UpdateTarget target;
   for (StartRole role : {StartRole::kFirstRun, StartRole::kChannel, StartRole::kUninstall, StartRole::kGameTab}) {
     setup_.role = role;

@@ -156,23 +156,6 @@ std::wstring MachineAppData() {
   return path;
 }
 
-// The file the fake xdg-open of the test run appends every opened address to, as
-// a Windows path (Wine shows the Unix root as drive Z:); empty outside run_e2e.sh.
-std::wstring BrowserLogPath() {
-  const char* unixPath = std::getenv("VEREV_XDG_LOG");
-  if (!unixPath) return {};
-  std::wstring path = L"Z:";
-  for (const char* p = unixPath; *p; ++p) path += (*p == '/') ? L'\\' : static_cast<wchar_t>(*p);
-  return path;
-}
-
-std::string ReadAll(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 int Occurrences(const std::string& text, const std::string& part) {
   int n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
@@ -180,17 +163,6 @@ int Occurrences(const std::string& text, const std::string& part) {
 }
 
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::vector<DWORD> ChildProcesses(DWORD parent) {
-  std::vector<DWORD> out;
-  Handle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snap) return out;
-  PROCESSENTRY32W e{};
-  e.dwSize = sizeof e;
-  for (BOOL more = Process32FirstW(snap.Get(), &e); more; more = Process32NextW(snap.Get(), &e))
-    if (e.th32ParentProcessID == parent) out.push_back(e.th32ProcessID);
-  return out;
-}
 
 class GameProcessTest : public ::testing::Test {
  protected:
@@ -588,14 +560,14 @@ TEST_F(EnterGameTest, UnsafeKeyStartsNothingAndOffersNothing) {
   ASSERT_TRUE(Post(frame, WM_KEYDOWN, VK_F9, 0x00430001));
   ASSERT_TRUE(WaitUntil([&] { return !hall_.Received(WM_KEYDOWN).empty(); }, kEventMs));
   // A client started then is still running or has written its file.
-  EXPECT_TRUE(ChildProcesses(process_->Id()).empty()) << "a program was started";
+  EXPECT_TRUE(driver::ChildProcesses(process_->Id()).empty()) << "a program was started";
   EXPECT_FALSE(FileExists(started));
   EXPECT_EQ(OfferPrompt(), nullptr);
   EXPECT_TRUE(process_->Running());
 }
 
 TEST_F(EnterGameTest, MissingClientIsOfferedForDownloadAndCancelOpensTheDownloadPage) {
-  const std::wstring browserLog = BrowserLogPath();
+  const std::wstring browserLog = driver::BrowserLogPath();
   ASSERT_FALSE(browserLog.empty()) << "VEREV_XDG_LOG is not set: run under run_e2e.sh";
   const std::wstring key = Key(L"verevmissing");
   const std::string page = "http://127.0.0.1:1/client/" + std::string(key.begin(), key.end());
@@ -620,9 +592,9 @@ TEST_F(EnterGameTest, MissingClientIsOfferedForDownloadAndCancelOpensTheDownload
   ASSERT_TRUE(WaitUntil([&] { return (prompt = OfferPrompt()) != nullptr; }, kEventMs)) << "no second offer";
   ASSERT_TRUE(Post(prompt, WM_COMMAND, MAKEWPARAM(5001, BN_CLICKED), 0));
   EXPECT_TRUE(WaitForWindowGone(prompt, kEventMs));
-  EXPECT_TRUE(WaitUntil([&] { return Occurrences(ReadAll(browserLog), page) > 0; }, kEventMs))
-      << "Cancel opened no download page; the browser saw: " << ReadAll(browserLog);
-  EXPECT_EQ(Occurrences(ReadAll(browserLog), page), 1) << "OK opened the browser as well";
+  EXPECT_TRUE(WaitUntil([&] { return Occurrences(driver::ReadFileBytes(browserLog).value_or(""), page) > 0; }, kEventMs))
+      << "Cancel opened no download page; the browser saw: " << driver::ReadFileBytes(browserLog).value_or("");
+  EXPECT_EQ(Occurrences(driver::ReadFileBytes(browserLog).value_or(""), page), 1) << "OK opened the browser as well";
 }
 
 TEST_F(EnterGameTest, AcceptedOfferDownloadsTheClientOverTheHallAndStartsIt) {

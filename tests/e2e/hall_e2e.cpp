@@ -119,17 +119,6 @@ std::vector<long long> ShownTimes(const std::wstring& log) {
   return out;
 }
 
-std::vector<DWORD> ChildProcesses(DWORD parent) {
-  std::vector<DWORD> out;
-  driver::Handle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snap) return out;
-  PROCESSENTRY32W e{};
-  e.dwSize = sizeof e;
-  for (BOOL more = Process32FirstW(snap.Get(), &e); more; more = Process32NextW(snap.Get(), &e))
-    if (e.th32ParentProcessID == parent) out.push_back(e.th32ProcessID);
-  return out;
-}
-
 class HallE2e : public ::testing::Test {
  protected:
   // Starts the hall; `switchKey` is the stored switch key ("modifiers,key").
@@ -703,7 +692,7 @@ TEST_F(HallE2e, AFourthTabIsRefusedWithAMessage) {
   // Answering the hall means its handling of the message is over: a fourth game
   // started by it would be its child process by now.
   EXPECT_TRUE(HallAnswers());
-  EXPECT_EQ(ChildProcesses(verev_->Id()).size(), before) << "a fourth game was started";
+  EXPECT_EQ(driver::ChildProcesses(verev_->Id()).size(), before) << "a fourth game was started";
   EXPECT_EQ(driver::FindTopWindows({.className = kFakeClass}).size(), 0u) << "a fourth game was started";
   EXPECT_EQ(fakes_.size(), before);
 }
@@ -745,7 +734,7 @@ TEST(HallInstalled, TheInstalledCopyStartsItselfAsTheFirstGameTab) {
   const HWND hall = verev->WaitForWindow({.className = L"#32770", .processId = verev->Id()}, kStartMs);
   ASSERT_TRUE(hall);
   std::vector<DWORD> games;
-  ASSERT_TRUE(WaitUntil([&] { return !(games = ChildProcesses(verev->Id())).empty(); }, kStartMs));
+  ASSERT_TRUE(WaitUntil([&] { return !(games = driver::ChildProcesses(verev->Id())).empty(); }, kStartMs));
   ASSERT_EQ(games.size(), 1u);
   driver::Handle game(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, games[0]));
   const std::wstring expected = L"\"" + install.exe() + L"\" /newgm /" +
@@ -799,7 +788,7 @@ TEST(HallRealGame, TheSoundKeyReachesTheGameProcessWhichAppliesOnlyChanges) {
   const HWND hall = verev->WaitForWindow({.className = L"#32770", .processId = verev->Id()}, kStartMs);
   ASSERT_TRUE(hall);
   std::vector<DWORD> games;
-  ASSERT_TRUE(WaitUntil([&] { return !(games = ChildProcesses(verev->Id())).empty(); }, kStartMs));
+  ASSERT_TRUE(WaitUntil([&] { return !(games = driver::ChildProcesses(verev->Id())).empty(); }, kStartMs));
   driver::Handle game(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, games[0]));
   HWND frame = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (frame = FrameOfProcess(hall, games[0])) != nullptr; }, kStartMs))

@@ -35,13 +35,6 @@ constexpr wchar_t kStateKey[] = L"Software\\Vintro\\GameLogin\\EfVintro";
 constexpr DWORD kStartMs = 15000;
 constexpr int kTitleClose = 50000;
 
-std::string ReadAll(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::wstring KeyOf(const std::wstring& file) {
@@ -118,7 +111,7 @@ class UpdateE2e : public ::testing::Test {
     control_.emplace(*control);
     ASSERT_TRUE(control_->Reset());
     newProgram_ = driver::BesideThisExe(L"record_args.exe");
-    newBytes_ = ReadAll(newProgram_);
+    newBytes_ = driver::ReadFileBytes(newProgram_).value_or("");
     ASSERT_FALSE(newBytes_.empty());
   }
   void TearDown() override {
@@ -142,7 +135,7 @@ class UpdateE2e : public ::testing::Test {
         .program = program,
         .platform = {{L"TestGameProgram", driver::BesideThisExe(L"fake_game_tab.exe")}}});
     ASSERT_TRUE(install_->ok());
-    originalBytes_ = ReadAll(install_->exe());
+    originalBytes_ = driver::ReadFileBytes(install_->exe()).value_or("");
   }
   // The update configuration names `key`; the new executable comes slowly enough
   // for its dialog to be seen.
@@ -179,13 +172,13 @@ TEST_F(UpdateE2e, UpdateRoleDownloadsSwapsStartsTheNewFileAndRecordsTheDay) {
   ASSERT_TRUE(verev_);
   EXPECT_TRUE(WaitForProgress(verev_->Id())) << "no progress dialog during the download";
   ASSERT_TRUE(verev_->WaitForExit(30000)) << "the updating process did not end after the swap";
-  EXPECT_TRUE(ReadAll(install_->exe()) == newBytes_) << "the new executable is not in place";
-  EXPECT_TRUE(ReadAll(install_->File(L"OldEfVintro.exe")) == originalBytes_) << "the old launcher was not kept aside";
+  EXPECT_TRUE(driver::ReadFileBytes(install_->exe()).value_or("") == newBytes_) << "the new executable is not in place";
+  EXPECT_TRUE(driver::ReadFileBytes(install_->File(L"OldEfVintro.exe")).value_or("") == originalBytes_) << "the old launcher was not kept aside";
   EXPECT_TRUE(ScheduledForDeletion(install_->File(L"OldEfVintro.exe")));
   EXPECT_FALSE(Exists(install_->File(L"NewEfVintro.exe")));
   // The new file was started at the launcher's path, without arguments.
   ASSERT_TRUE(WaitUntil([&] { return Exists(install_->File(L"record_args.txt")); }, 10000));
-  const std::string line = ReadAll(install_->File(L"record_args.txt"));
+  const std::string line = driver::ReadFileBytes(install_->File(L"record_args.txt")).value_or("");
   EXPECT_NE(line.find("verev.exe\""), std::string::npos) << line;
   EXPECT_EQ(line.find("/update"), std::string::npos) << line;
   EXPECT_TRUE(UpdateStateScope::UpdatedToday());
@@ -198,7 +191,7 @@ TEST_F(UpdateE2e, ADownloadThatDoesNotMatchTheKeyIsRefusedAndTheOldLauncherGoesO
   verev_ = Process::Start(install_->exe(), L"/update");
   ASSERT_TRUE(verev_);
   EXPECT_TRUE(WaitForHall()) << "the launcher did not go on as a hall";
-  EXPECT_TRUE(ReadAll(install_->exe()) == originalBytes_) << "the launcher was changed";
+  EXPECT_TRUE(driver::ReadFileBytes(install_->exe()).value_or("") == originalBytes_) << "the launcher was changed";
   EXPECT_FALSE(Exists(install_->File(L"NewEfVintro.exe"))) << "the refused download was kept";
   EXPECT_FALSE(Exists(install_->File(L"OldEfVintro.exe")));
   EXPECT_FALSE(UpdateStateScope::Read(L"UpdTime")) << "UpdTime written without an update";
@@ -212,7 +205,7 @@ TEST_F(UpdateE2e, CancelDuringASlowBodyEndsTheDialogAtOnceAndTheHallComesUp) {
   ASSERT_TRUE(verev_);
   const HWND dialog = WaitForProgress(verev_->Id());
   ASSERT_TRUE(dialog);
-  ASSERT_TRUE(WaitUntil([&] { return ReadAll(install_->File(L"NewEfVintro.exe")).size() >= 16384; }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return driver::ReadFileBytes(install_->File(L"NewEfVintro.exe")).value_or("").size() >= 16384; }, 10000));
   const auto closed = Clock::now();
   ASSERT_TRUE(driver::ClickById(dialog, kTitleClose));
   ASSERT_TRUE(driver::WaitForWindowGone(dialog, 2000));
@@ -221,7 +214,7 @@ TEST_F(UpdateE2e, CancelDuringASlowBodyEndsTheDialogAtOnceAndTheHallComesUp) {
   ASSERT_TRUE(hall) << "the launcher did not go on after the cancel";
   DWORD_PTR answer = 0;
   EXPECT_TRUE(SendMessageTimeoutW(hall, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer)) << "the hall does not answer";
-  EXPECT_TRUE(ReadAll(install_->exe()) == originalBytes_) << "the launcher was changed";
+  EXPECT_TRUE(driver::ReadFileBytes(install_->exe()).value_or("") == originalBytes_) << "the launcher was changed";
   EXPECT_FALSE(Exists(install_->File(L"OldEfVintro.exe")));
 }
 
@@ -315,7 +308,7 @@ TEST(ReleaseBuild, APlantedPlatformIniIsIgnored) {
   TestInstall install({.program = L"verev_release.exe",
                        .platform = {{L"ParvexHome", control->BaseUrl() + L"/" + marker}}});
   ASSERT_TRUE(install.ok());
-  const size_t logBefore = ReadAll(browserLog).size();
+  const size_t logBefore = driver::ReadFileBytes(browserLog).value_or("").size();
   auto verev = Process::Start(install.exe(), L"/ZuvoD");
   ASSERT_TRUE(verev);
   ASSERT_TRUE(verev->WaitForExit(90000));
@@ -323,7 +316,7 @@ TEST(ReleaseBuild, APlantedPlatformIniIsIgnored) {
   std::string opened;
   EXPECT_TRUE(WaitUntil(
       [&] {
-        opened = ReadAll(browserLog).substr(logBefore);
+        opened = driver::ReadFileBytes(browserLog).value_or("").substr(logBefore);
         return opened.find(builtIn) != std::string::npos;
       },
       10000))

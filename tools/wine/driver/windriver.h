@@ -221,6 +221,18 @@ class Process {
 std::wstring ExeFolder();
 std::wstring BesideThisExe(std::wstring_view fileName);
 
+// ---- files and processes a test looks at -------------------------------------------------
+
+// A whole file's bytes; nothing when it cannot be opened.
+std::optional<std::string> ReadFileBytes(const std::wstring& path);
+// Writes (replaces) a whole file; false when it could not be written completely.
+bool WriteFileBytes(const std::wstring& path, std::string_view bytes);
+// The file the fake xdg-open of run_e2e.sh appends every opened address to, as a
+// Windows path (Wine shows the Unix root as drive Z:); empty outside such a run.
+std::wstring BrowserLogPath();
+// The processes whose parent is `parent`.
+std::vector<DWORD> ChildProcesses(DWORD parent);
+
 // ---- the platform server's control API ---------------------------------------------------
 
 struct HttpReply {
