@@ -67,7 +67,16 @@ TEST_P(PreloadE2e, OnlyAHallOnAnOlderSystemLoadsTheLoginPageUnseen) {
 
   std::optional<Process> verev = Process::Start(exe, L"/EfVintroD");
   ASSERT_TRUE(verev);
-  const HWND hall = verev->WaitForWindow({.className = L"#32770", .processId = verev->Id()}, kStartMs);
+  // The hall is the one dialog of its process without an owner: the preload (owned by
+  // the hall) sits at the screen's corner just as the hall does before its first tab.
+  HWND hall = nullptr;
+  driver::WaitUntil(
+      [&] {
+        for (HWND h : driver::FindTopWindows({.className = L"#32770", .processId = verev->Id()}))
+          if (!GetWindow(h, GW_OWNER)) hall = h;
+        return hall != nullptr;
+      },
+      kStartMs);
   ASSERT_TRUE(hall) << "no hall window";
   const std::string path(page.begin(), page.end());
   const std::optional<int> loads = control->WaitForRequests(path, 1, c.preloads ? 8000 : 3000);
@@ -81,7 +90,7 @@ TEST_P(PreloadE2e, OnlyAHallOnAnOlderSystemLoadsTheLoginPageUnseen) {
     const bool dialog = driver::ClassName(h) == L"#32770";
     // Moved to (0, 0); Wine keeps the size that the login picture gave the
     // layered window, where Windows takes the 1 x 1 pixels. Never shown either way.
-    if (h != hall && dialog && r.left == 0 && r.top == 0) preload = h;
+    if (h != hall && dialog && GetWindow(h, GW_OWNER) == hall && r.left == 0 && r.top == 0) preload = h;
     EXPECT_TRUE(h == hall || !IsWindowVisible(h)) << "a window of the hall's process is shown";
   }
   EXPECT_EQ(preload != nullptr, c.preloads) << "the preload window sits at (0, 0)";
